@@ -1,0 +1,173 @@
+#include "board/saved_deal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace board {
+
+namespace {
+
+constexpr std::size_t kShownTokenLength = 20;
+constexpr long kMagnitudeCap = 100000;  // anything above 32768 is out of range anyway
+
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The start of a token as it may be shown in a message: printable ASCII kept, the rest escaped.
+std::string printable(std::string_view text, bool cut) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        }
+    }
+    if (cut) shown += "...";
+    return shown;
+}
+
+std::string system_error(int error_number) { return std::strerror(error_number); }
+
+}  // namespace
+
+void SavedDealParser::fail(std::string message) {
+    error_ = std::move(message);
+    done_ = true;
+}
+
+void SavedDealParser::end_token() {
+    in_token_ = false;
+    const std::string where = "line " + std::to_string(token_line_) + ": ";
+    if (!is_number_ || digits_ == 0) {
+        fail(where + "\"" + printable(token_start_, token_length_ > token_start_.size()) + "\" is not a number");
+        return;
+    }
+    const long value = negative_ ? -magnitude_ : magnitude_;
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
+        fail(where + printable(token_start_, token_length_ > token_start_.size()) +
+             " is outside the range -32768 to 32767");
+        return;
+    }
+    cells_[count_++] = static_cast<std::int16_t>(value);
+    if (count_ == kCells) done_ = true;  // whatever follows is ignored
+}
+
+bool SavedDealParser::feed(std::string_view text) {
+    if (!started_) {
+        started_ = true;
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    }
+    for (const char c : text) {
+        if (done_) break;
+        if (is_separator(c)) {
+            if (in_token_) end_token();
+            if (c == '\r') ++line_;
+            else if (c == '\n' && !after_cr_) ++line_;
+            after_cr_ = c == '\r';
+            continue;
+        }
+        after_cr_ = false;
+        if (!in_token_) {
+            in_token_ = true;
+            token_line_ = line_;
+            token_length_ = 0;
+            token_start_.clear();
+            negative_ = false;
+            is_number_ = true;
+            digits_ = 0;
+            magnitude_ = 0;
+        }
+        if (token_start_.size() < kShownTokenLength) token_start_ += c;
+        const bool sign_allowed = token_length_ == 0;
+        ++token_length_;
+        if (c >= '0' && c <= '9') {
+            ++digits_;
+            if (magnitude_ <= kMagnitudeCap) magnitude_ = magnitude_ * 10 + (c - '0');
+        } else if (sign_allowed && (c == '-' || c == '+')) {
+            negative_ = c == '-';
+        } else {
+            is_number_ = false;
+        }
+    }
+    return done_;
+}
+
+SavedDeal SavedDealParser::finish(std::string_view file_name) {
+    if (!done_ && in_token_) end_token();
+    const std::string name(file_name);
+    if (!error_.empty()) return {std::nullopt, name + ": " + error_};
+    if (count_ < kCells) {
+        return {std::nullopt, name + ": only " + std::to_string(count_) + " of " + std::to_string(kCells) + " numbers"};
+    }
+    return {cells_, {}};
+}
+
+SavedDeal parse_saved_deal(std::string_view text, std::string_view file_name) {
+    SavedDealParser parser;
+    parser.feed(text);
+    return parser.finish(file_name);
+}
+
+SavedDeal read_saved_deal(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return {std::nullopt, name + ": cannot open (" + system_error(errno) + ")"};
+    SavedDealParser parser;
+    char buffer[4096];
+    bool done = false;
+    while (!done) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        if (got == 0) break;
+        done = parser.feed(std::string_view(buffer, got));
+    }
+    if (!done && std::ferror(file)) {
+        const int error_number = errno;
+        std::fclose(file);
+        return {std::nullopt, name + ": cannot read (" + system_error(error_number) + ")"};
+    }
+    std::fclose(file);
+    return parser.finish(name);
+}
+
+std::string format_saved_deal(const Board& board) {
+    std::string text;
+    text.reserve(kCells * 4);
+    for (const std::int16_t cell : board) {
+        text += std::to_string(cell);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::optional<std::string> write_saved_deal(const std::filesystem::path& path, const Board& board) {
+    const std::string name = path.string();
+    const std::string temporary = name + ".tmp";
+    const auto failed = [&](int error_number) -> std::optional<std::string> {
+        std::remove(temporary.c_str());
+        return name + ": cannot write (" + system_error(error_number) + ")";
+    };
+
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return name + ": cannot write (" + system_error(errno) + ")";
+    const std::string text = format_saved_deal(board);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
+                         ::fsync(::fileno(file)) == 0;
+    const int write_error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) return failed(write_error);
+    if (!closed) return failed(errno);
+    if (std::rename(temporary.c_str(), name.c_str()) != 0) return failed(errno);
+    return std::nullopt;
+}
+
+}  // namespace board

@@ -1,0 +1,64 @@
+#pragma once
+// The saved deal, date/kari.jan: the 136 cells in index order, one decimal number per line,
+// CR LF line ends.
+//
+// Reading takes the first 136 numbers and ignores what follows. Numbers are separated by any
+// run of blanks, tabs and line ends (CR LF, LF or CR alone), so blank lines and stray spaces
+// do no harm; a UTF-8 byte-order mark at the start is skipped. A number is an optional sign
+// and decimal digits; any value from -32768 to 32767 is kept as read, also outside 0..33.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/types.h"
+
+namespace board {
+
+struct SavedDeal {
+    std::optional<Board> board;  // the cells, when all 136 numbers were read
+    std::string error;           // otherwise what went wrong, naming the file
+};
+
+// Reads the text of a saved deal piece by piece and stops caring once it has 136 numbers.
+class SavedDealParser {
+public:
+    // Feed the next piece of text; returns true once 136 numbers are read or an error found.
+    bool feed(std::string_view text);
+    // The result at the end of the text; `file_name` starts every error message.
+    SavedDeal finish(std::string_view file_name);
+
+private:
+    void end_token();
+    void fail(std::string message);
+
+    Board cells_{};
+    int count_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+    std::string error_;
+    int line_ = 1;
+    bool after_cr_ = false;
+    // The number being read.
+    bool in_token_ = false;
+    int token_line_ = 0;
+    std::size_t token_length_ = 0;
+    std::string token_start_;  // its first characters, for the message
+    bool negative_ = false;
+    bool is_number_ = true;
+    int digits_ = 0;
+    long magnitude_ = 0;  // capped just past the 16-bit range
+};
+
+SavedDeal parse_saved_deal(std::string_view text, std::string_view file_name);
+SavedDeal read_saved_deal(const std::filesystem::path& path);
+
+// The file's text for a board: each cell in decimal and CR LF.
+std::string format_saved_deal(const Board& board);
+
+// Writes through a temporary file in the same folder and a rename, so a failed write leaves
+// any old file whole. Returns an error message naming the file, or nothing on success.
+std::optional<std::string> write_saved_deal(const std::filesystem::path& path, const Board& board);
+
+}  // namespace board

@@ -1,0 +1,46 @@
+// Sekuyado: picks the real backend and audio, starts the game and runs its event loop.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+#include "sound/audio_system.h"
+#include "sound/music_channel.h"
+#include "toolkit/sdl/sdl_backend.h"
+#include "window/form1.h"
+
+namespace {
+
+// The system clock as the deal reseeds its generator from it: seconds since local midnight.
+double seconds_since_midnight() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction = duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        auto backend = toolkit::SdlBackend::create();
+        toolkit::Ui ui(*backend);
+        auto audio = sound::AudioSystem::open();
+        sound::MusicChannel music(audio->music_device());
+        try {
+            auto game = window::start_up({ui, music, audio->effects(), seconds_since_midnight});
+            return backend->run(ui);
+        } catch (const toolkit::ProgramEnd& end) {
+            return end.status;
+        }
+    } catch (const toolkit::FontError& e) {
+        std::fprintf(stderr, "sekuyado: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sekuyado: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,510 @@
+#include "scores/high_score_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <variant>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scores {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEnd = -1;
+// ？ (U+FF1F) in CP932 and in UTF-8: what an unstorable character becomes.
+constexpr std::string_view kQuestionCp932 = "\x81\x48";
+constexpr std::string_view kQuestionUtf8 = "\xEF\xBC\x9F";
+constexpr char32_t kRightDoubleQuote = 0x201D;  // ” stands in for "
+
+// ---- text conversion ------------------------------------------------------
+
+// One iconv conversion direction. The game's locale plays no part: the file is
+// CP932 whatever the system's code page.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole of `in` converted, or nothing if any of it cannot be.
+    std::optional<std::string> convert(std::string_view in) {
+        if (!valid()) return std::nullopt;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out(in.size() * 2 + 8, '\0');
+        char* src = const_cast<char*>(in.data());
+        std::size_t src_left = in.size();
+        std::size_t used = 0;
+        while (true) {
+            char* dst = out.data() + used;
+            std::size_t dst_left = out.size() - used;
+            const std::size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
+            used = out.size() - dst_left;
+            if (rc != static_cast<std::size_t>(-1)) break;
+            if (errno != E2BIG) return std::nullopt;  // EILSEQ or EINVAL
+            out.resize(out.size() * 2);
+        }
+        out.resize(used);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// Decodes one code point from UTF-8 at `pos`, moving past it. Invalid or
+// overlong sequences and surrogates give U+FFFD and skip one byte.
+char32_t next_code_point(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(pos);
+    int length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        length = 2, cp = b0 & 0x1Fu, minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, cp = b0 & 0x0Fu, minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, cp = b0 & 0x07u, minimum = 0x10000;
+    } else {
+        ++pos;
+        return 0xFFFD;
+    }
+    if (pos + static_cast<std::size_t>(length) > s.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char b = byte(pos + static_cast<std::size_t>(i));
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFD;
+    }
+    pos += static_cast<std::size_t>(length);
+    return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    const auto put = [&](unsigned v) { out.push_back(static_cast<char>(v)); };
+    if (cp < 0x80) {
+        put(static_cast<unsigned>(cp));
+    } else if (cp < 0x800) {
+        put(0xC0 | static_cast<unsigned>(cp >> 6));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | static_cast<unsigned>(cp >> 12));
+        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    } else {
+        put(0xF0 | static_cast<unsigned>(cp >> 18));
+        put(0x80 | static_cast<unsigned>((cp >> 12) & 0x3F));
+        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    }
+}
+
+// Control characters and line breaks have no place in a one-line name.
+bool dropped(char32_t cp) {
+    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+// A name as the file holds it: its CP932 bytes and the UTF-8 they read back as.
+struct StoredName {
+    std::string cp932;
+    std::string utf8;
+};
+
+// Whether CP932 bytes of one character are safe inside the quotes of a line.
+bool safe_in_line(std::string_view cp932) {
+    if (cp932.empty()) return false;
+    for (const char c : cp932) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == '"' || b == 0x7F) return false;
+    }
+    return true;
+}
+
+// Whether a decoded character would come through storable_name unchanged.
+bool stable(std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = next_code_point(utf8, pos);
+        if (cp == 0xFFFD || dropped(cp) || cp == '"') return false;
+    }
+    return true;
+}
+
+StoredName store(std::string_view name) {
+    Converter to_cp932("CP932", "UTF-8");
+    Converter from_cp932("UTF-8", "CP932");
+    StoredName out;
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        char32_t cp = next_code_point(name, pos);
+        if (dropped(cp)) continue;
+        if (cp == '"') cp = kRightDoubleQuote;
+        if (cp < 0x80) {
+            out.cp932.push_back(static_cast<char>(cp));
+            out.utf8.push_back(static_cast<char>(cp));
+            continue;
+        }
+        std::string utf8;
+        append_utf8(utf8, cp);
+        // Each character is converted on its own, so that one that CP932 cannot
+        // hold costs only itself; CP932 has no shift states, so the pieces join.
+        const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932.convert(utf8);
+        std::optional<std::string> back;
+        if (bytes && safe_in_line(*bytes)) back = from_cp932.convert(*bytes);
+        if (back && stable(*back)) {
+            out.cp932 += *bytes;
+            out.utf8 += *back;
+        } else {
+            out.cp932 += kQuestionCp932;
+            out.utf8 += kQuestionUtf8;
+        }
+    }
+    return out;
+}
+
+// ---- reading --------------------------------------------------------------
+
+class StringSource {
+public:
+    explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+    int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : kEnd; }
+    void next() { ++pos_; }
+    int error() const { return 0; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Reads the file as far as the 15 entries go and no further.
+class FileSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) { fill(); }
+    int peek() const { return look_; }
+    void next() { fill(); }
+    int error() const { return error_; }
+
+private:
+    void fill() {
+        look_ = std::getc(file_);
+        if (look_ == EOF) {
+            look_ = kEnd;
+            if (std::ferror(file_) && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        }
+    }
+    std::FILE* file_;
+    int look_ = kEnd;
+    int error_ = 0;
+};
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_line_end(int c) { return c == '\r' || c == '\n'; }
+bool is_separator(int c) { return c == ',' || is_line_end(c); }
+
+void trim_right(std::string& s) {
+    while (!s.empty() && is_blank(s.back())) s.pop_back();
+}
+
+// A value's text for a message, when it is short and plain enough to show.
+std::string quoted_if_plain(const std::string& text) {
+    if (text.size() > 20) return "";
+    for (const char c : text) {
+        if (c < 0x21 || c > 0x7E) return "";
+    }
+    return " \"" + text + "\"";
+}
+
+template <class Source>
+class Parser {
+public:
+    explicit Parser(Source& source) : src_(source) {}
+
+    // The table, or what is wrong with it (without the file name).
+    std::variant<Table, std::string> parse() {
+        Table table;
+        Converter from_cp932("UTF-8", "CP932");
+        if (!from_cp932.valid()) return std::string("cannot be decoded: this system has no CP932 converter (iconv)");
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string n = std::to_string(i + 1);
+            while (is_blank(peek()) || is_line_end(peek())) next();
+            if (peek() == kEnd) {
+                if (i == 0) return std::string("no entries");
+                return "only " + std::to_string(i) + " of 15 entries";
+            }
+
+            std::string raw_name;
+            if (peek() == '"') {
+                next();
+                while (peek() != '"') {
+                    if (peek() == kEnd) return "entry " + n + ": the name has no closing double quote";
+                    raw_name.push_back(static_cast<char>(peek()));
+                    next();
+                }
+                next();
+                skip_blanks();
+                if (peek() != kEnd && !is_separator(peek()))
+                    return "entry " + n + ": text after the closing double quote of the name";
+            } else {
+                raw_name = field();
+            }
+            if (peek() == kEnd) return "entry " + n + " has no value";
+            take_separator();
+
+            skip_blanks();
+            const std::string text = field();
+            if (text.empty()) return "entry " + n + " has no value";
+            const std::optional<long> value = whole_number(text);
+            if (!value) return "entry " + n + ": the value" + quoted_if_plain(text) + " is not a whole number";
+            if (*value < -32768 || *value > 32767)
+                return "entry " + n + ": the value" + quoted_if_plain(text) + " is outside -32768 to 32767";
+            // The 15th entry ends here: what follows it is not read.
+            if (i + 1 < kEntries) take_separator();
+
+            const std::optional<std::string> name = from_cp932.convert(raw_name);
+            if (!name) return "entry " + n + " has bytes that are not Shift-JIS (CP932)";
+            table[static_cast<std::size_t>(i)] = Entry{*name, static_cast<std::int16_t>(*value)};
+        }
+        return table;
+    }
+
+private:
+    int peek() const { return src_.peek(); }
+    void next() { src_.next(); }
+
+    void skip_blanks() {
+        while (is_blank(peek())) next();
+    }
+
+    // Text up to the next separator or the end, blanks at its end dropped.
+    std::string field() {
+        std::string text;
+        while (peek() != kEnd && !is_separator(peek())) {
+            text.push_back(static_cast<char>(peek()));
+            next();
+        }
+        trim_right(text);
+        return text;
+    }
+
+    // A comma, or one line end: CR LF, LF or CR.
+    void take_separator() {
+        if (peek() == ',' || peek() == '\n') {
+            next();
+        } else if (peek() == '\r') {
+            next();
+            if (peek() == '\n') next();
+        }
+    }
+
+    // An optional sign and decimal digits; larger magnitudes are held at 100000.
+    static std::optional<long> whole_number(const std::string& text) {
+        std::size_t pos = 0;
+        bool negative = false;
+        if (text[0] == '-' || text[0] == '+') {
+            negative = text[0] == '-';
+            pos = 1;
+        }
+        if (pos == text.size()) return std::nullopt;
+        long magnitude = 0;
+        for (; pos < text.size(); ++pos) {
+            if (text[pos] < '0' || text[pos] > '9') return std::nullopt;
+            magnitude = std::min(100000L, magnitude * 10 + (text[pos] - '0'));
+        }
+        return negative ? -magnitude : magnitude;
+    }
+
+    Source& src_;
+};
+
+template <class Source>
+ReadResult parse_from(Source& source, std::string_view file_name) {
+    Parser<Source> parser(source);
+    std::variant<Table, std::string> parsed = parser.parse();
+    ReadResult result;
+    if (source.error() != 0) {
+        result.error = std::string(file_name) + ": cannot be read (" + std::strerror(source.error()) + ")";
+    } else if (auto* table = std::get_if<Table>(&parsed)) {
+        result.table = std::move(*table);
+    } else {
+        result.error = std::string(file_name) + ": " + std::get<std::string>(parsed);
+    }
+    return result;
+}
+
+fs::path folder_of(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+bool folder_missing(const fs::path& path) {
+    std::error_code ec;
+    return !fs::is_directory(folder_of(path), ec);
+}
+
+// ---- writing --------------------------------------------------------------
+
+// Closes a descriptor and removes the temporary file unless released.
+class TempFile {
+public:
+    TempFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return fd_; }
+    const fs::path& path() const { return path_; }
+    bool close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+    void release() { path_.clear(); }
+
+private:
+    int fd_;
+    fs::path path_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string storable_name(std::string_view utf8) { return store(utf8).utf8; }
+
+std::string format_table(const Table& table) {
+    std::string out;
+    for (const Entry& entry : table) {
+        out += '"';
+        out += store(entry.name).cp932;
+        out += "\",";
+        out += std::to_string(entry.value);
+        out += "\r\n";
+    }
+    return out;
+}
+
+ReadResult parse_table(std::string_view bytes, std::string_view file_name) {
+    StringSource source(bytes);
+    return parse_from(source, file_name);
+}
+
+ReadResult read_table(const fs::path& path) {
+    const std::string name = path.string();
+    ReadResult result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT && folder_missing(path))
+            result.error = name + ": the folder " + folder_of(path).string() + " is missing";
+        else if (errno == ENOENT)
+            result.error = name + ": missing";
+        else
+            result.error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+        return result;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        result.error = name + ": is a folder, not a file";
+        return result;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        result.error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+        return result;
+    }
+    FileSource source(file);
+    result = parse_from(source, name);
+    std::fclose(file);
+    return result;
+}
+
+std::optional<std::string> write_table(const fs::path& path, const Table& table) {
+    const std::string name = path.string();
+    const auto failure = [&](int error) -> std::string {
+        if (error == ENOENT && folder_missing(path))
+            return name + ": cannot be written, the folder " + folder_of(path).string() + " is missing";
+        return name + ": cannot be written (" + std::strerror(error) + ")";
+    };
+    if (!path.has_filename()) return name + ": cannot be written (no file name)";
+
+    const std::string bytes = format_table(table);
+
+    // A hidden file beside the real one, so the rename never crosses file systems.
+    static unsigned counter = 0;
+    int fd = -1;
+    fs::path temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder_of(path) / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                  std::to_string(counter++) + ".tmp");
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return failure(errno);
+    }
+    if (fd < 0) return failure(EEXIST);
+    TempFile out(fd, temp);
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(out.fd(), old.st_mode & 07777);
+
+    if (!write_all(out.fd(), bytes) || ::fsync(out.fd()) != 0) return failure(errno);
+    if (!out.close()) return failure(errno);
+    if (::rename(out.path().c_str(), path.c_str()) != 0) return failure(errno);
+    out.release();
+    return std::nullopt;
+}
+
+bool beats(int level, int result, int value) {
+    switch (level) {
+    case kBeginner:
+        return result < value;
+    case kAdvanced:
+    case kIntermediate:
+        return result > value;
+    default:
+        return false;
+    }
+}
+
+bool qualifies(const Table& table, int level, int result) {
+    if (level < kBeginner || level > kIntermediate) return false;
+    return beats(level, result, table[static_cast<std::size_t>(level * kEntriesPerLevel + kEntriesPerLevel - 1)].value);
+}
+
+}  // namespace scores

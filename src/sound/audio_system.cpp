@@ -1,0 +1,161 @@
+// The one file of the sound module that talks to SDL.
+#include "sound/audio_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <vector>
+
+#include "sound/beep.h"
+#include "sound/fluid_engine.h"
+#include "sound/sequencer_device.h"
+#include "sound/warn.h"
+
+namespace sound {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+// 512 frames: a new piece or effect is heard within about 12 ms of being asked for.
+constexpr int kBufferFrames = 512;
+constexpr int kEffectChannel = 0;
+
+std::atomic<bool> g_open{false};
+
+// Without a sound card ALSA prints a page of complaints while SDL probes it. We say it in
+// one line ourselves, so its own messages are turned off (if the library is there at all).
+void quiet_alsa_handler(const char*, int, const char*, int, const char*, ...) {}
+
+void silence_alsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;  // kept loaded: SDL opens the same library later
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) {
+        set(quiet_alsa_handler);
+    }
+}
+
+bool open_mixer() {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) return false;
+    Mix_AllocateChannels(1);
+    return true;
+}
+
+// The platform played a default sound for a wave it could not play; ours is a short beep.
+class SdlEffects : public EffectPlayer {
+public:
+    void enable(int rate, int channels) {
+        beep_samples_ = default_beep(rate, channels);
+        beep_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(beep_samples_.data()),
+                                  static_cast<Uint32>(beep_samples_.size() * sizeof(std::int16_t)));
+        enabled_ = true;
+    }
+
+    void disable() {
+        if (!enabled_) return;
+        Mix_HaltChannel(-1);
+        if (current_) Mix_FreeChunk(current_);
+        if (beep_) Mix_FreeChunk(beep_);
+        current_ = nullptr;
+        beep_ = nullptr;
+        enabled_ = false;
+    }
+
+    void playwave(std::string_view file) override {
+        if (!enabled_) return;
+        // Read afresh on every call, as the platform did: the name is taken as it stands.
+        Mix_Chunk* chunk = Mix_LoadWAV(std::string(file).c_str());
+        Mix_Chunk* sound = chunk ? chunk : beep_;
+        // One channel: starting a sound on it cuts off the one still playing.
+        if (sound) Mix_PlayChannel(kEffectChannel, sound, 0);
+        if (current_) Mix_FreeChunk(current_);
+        current_ = chunk;
+    }
+
+private:
+    bool enabled_ = false;
+    std::vector<std::int16_t> beep_samples_;
+    Mix_Chunk* beep_ = nullptr;
+    Mix_Chunk* current_ = nullptr;  // the last wave loaded from a file
+};
+
+void feed_music(void* engine, Uint8* stream, int len) {
+    static_cast<FluidEngine*>(engine)->render(reinterpret_cast<std::int16_t*>(stream),
+                                              len / static_cast<int>(kChannels * sizeof(std::int16_t)));
+}
+
+}  // namespace
+
+struct AudioSystem::Impl {
+    FluidEngine engine;
+    SequencerDevice device{engine};
+    SdlEffects effects;
+    bool audio_open = false;  // SDL audio subsystem and mixer ours to close
+    bool owner = false;       // this one holds the program's audio
+    std::string driver;
+
+    ~Impl() {
+        if (audio_open) {
+            Mix_HookMusic(nullptr, nullptr);
+            effects.disable();
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        if (owner) g_open = false;
+    }
+};
+
+AudioSystem::AudioSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AudioSystem::~AudioSystem() = default;
+
+std::unique_ptr<AudioSystem> AudioSystem::open() { return open(Options{}); }
+
+std::unique_ptr<AudioSystem> AudioSystem::open(const Options& options) {
+    auto impl = std::make_unique<Impl>();
+    if (g_open.exchange(true)) return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(impl)));
+    impl->owner = true;
+
+    silence_alsa();
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (ok && !open_mixer()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ok = false;
+    }
+    if (!ok) {
+        // No device: the dummy driver keeps the music's clock running, in silence.
+        const std::string reason = SDL_GetError();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (ok && !open_mixer()) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            ok = false;
+        }
+        warn_once("no audio device (" + reason + "); playing without sound");
+    }
+    if (!ok) return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(impl)));
+
+    impl->audio_open = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    impl->driver = driver ? driver : "";
+    int rate = kRate;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = kChannels;
+    Mix_QuerySpec(&rate, &format, &channels);
+    impl->engine.begin_loading(options.soundfont, rate);
+    impl->effects.enable(rate, channels);
+    Mix_HookMusic(feed_music, &impl->engine);
+    return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(impl)));
+}
+
+CommandDevice& AudioSystem::music_device() { return impl_->device; }
+EffectPlayer& AudioSystem::effects() { return impl_->effects; }
+std::string AudioSystem::driver() const { return impl_->driver; }
+
+}  // namespace sound

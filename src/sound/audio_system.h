@@ -1,0 +1,41 @@
+#pragma once
+// The real audio: the music channel's device and the wave effects on the speakers.
+
+#include <memory>
+#include <string>
+
+#include "sound/music_channel.h"
+
+namespace sound {
+
+// The real audio: opens SDL audio (falling back to SDL's "dummy" driver when no device can be
+// opened, and to silence if that fails too), a FluidSynth synth with the General MIDI
+// soundfont loaded once on a background thread started by open() (a command that needs it
+// waits for it), and effects through SDL2_mixer on one channel.
+// One at a time per program: a second one opened while the first lives is silent.
+class AudioSystem {
+public:
+    struct Options {
+        std::string soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    };
+
+    static std::unique_ptr<AudioSystem> open();  // never fails; at most one line on stderr
+    static std::unique_ptr<AudioSystem> open(const Options& options);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    CommandDevice& music_device();
+    EffectPlayer& effects();
+
+    // The name of the SDL audio driver in use ("dummy" after the fallback), or "" when silent.
+    std::string driver() const;
+
+    struct Impl;
+
+private:
+    explicit AudioSystem(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sound

@@ -1,0 +1,184 @@
+#include "toolkit/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace toolkit {
+
+namespace {
+
+// A rendered glyph: a 1-bit mask with its placement relative to the pen on the baseline.
+struct Glyph {
+    int left = 0, top = 0, width = 0, rows = 0, advance = 0;
+    std::vector<std::uint8_t> mask;  // one byte per pixel, 1 where ink
+};
+
+std::string find_font_file(const char* family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    if (match) {
+        FcChar8* found_family = nullptr;
+        FcChar8* file = nullptr;
+        // fontconfig always answers with something; accept only the family asked for.
+        if (FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch &&
+            FcStrCmpIgnoreCase(found_family, reinterpret_cast<const FcChar8*>(family)) == 0 &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+
+}  // namespace
+
+struct TextRenderer::Impl {
+    FT_Library library = nullptr;
+    FT_Face faces[2] = {nullptr, nullptr};
+    std::map<std::tuple<int, int, bool, char32_t>, Glyph> cache;
+
+    FT_Face face_for(const Font& font, int px) {
+        FT_Face f = faces[font.face == Face::Gothic ? 0 : 1];
+        FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(px));
+        return f;
+    }
+
+    // Ascent and descent of the character cell, from the font's Windows metrics.
+    std::pair<int, int> cell(const Font& font, int px) {
+        FT_Face f = faces[font.face == Face::Gothic ? 0 : 1];
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+        const double units = f->units_per_EM;
+        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+            return {static_cast<int>(std::lround(os2->usWinAscent * px / units)),
+                    static_cast<int>(std::lround(os2->usWinDescent * px / units))};
+        }
+        return {static_cast<int>(std::lround(f->ascender * px / units)),
+                static_cast<int>(std::lround(-f->descender * px / units))};
+    }
+
+    const Glyph& glyph(const Font& font, int px, char32_t cp) {
+        const auto key = std::make_tuple(font.face == Face::Gothic ? 0 : 1, px, font.bold, cp);
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        Glyph g;
+        FT_Face f = face_for(font, px);
+        FT_UInt index = FT_Get_Char_Index(f, cp);
+        if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0) {
+            if (font.bold && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Outline_Embolden(&f->glyph->outline, std::max(64, px * 4));
+            }
+            if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO) == 0) {
+                const FT_Bitmap& bm = f->glyph->bitmap;
+                g.left = f->glyph->bitmap_left;
+                g.top = f->glyph->bitmap_top;
+                g.width = static_cast<int>(bm.width);
+                g.rows = static_cast<int>(bm.rows);
+                g.mask.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+                for (int r = 0; r < g.rows; ++r) {
+                    const unsigned char* src = bm.buffer + r * bm.pitch;
+                    for (int c = 0; c < g.width; ++c) {
+                        g.mask[static_cast<std::size_t>(r * g.width + c)] = (src[c >> 3] >> (7 - (c & 7))) & 1;
+                    }
+                }
+            }
+            g.advance = static_cast<int>((f->glyph->advance.x + 32) >> 6);
+            if (font.bold && g.advance > 0) g.advance += std::max(1, px / 16);
+        }
+        return cache.emplace(key, std::move(g)).first->second;
+    }
+};
+
+TextRenderer& TextRenderer::instance() {
+    static TextRenderer renderer;
+    return renderer;
+}
+
+TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {
+    if (!FcInit()) throw FontError("fontconfig could not be initialised");
+    if (FT_Init_FreeType(&impl_->library) != 0) throw FontError("FreeType could not be initialised");
+    const char* families[2] = {"IPAGothic", "IPAPGothic"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = find_font_file(families[i]);
+        if (path.empty() || FT_New_Face(impl_->library, path.c_str(), 0, &impl_->faces[i]) != 0) {
+            throw FontError(std::string("the font ") + families[i] +
+                            " is missing: install the Debian package fonts-ipafont-gothic");
+        }
+    }
+}
+
+TextRenderer::~TextRenderer() {
+    for (FT_Face f : impl_->faces)
+        if (f) FT_Done_Face(f);
+    if (impl_->library) FT_Done_FreeType(impl_->library);
+}
+
+int TextRenderer::pixel_size(double points) {
+    return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+int TextRenderer::line_height(const Font& font) {
+    const auto [ascent, descent] = impl_->cell(font, pixel_size(font.points));
+    return ascent + descent;
+}
+
+int TextRenderer::measure(std::string_view utf8, const Font& font) {
+    const int px = pixel_size(font.points);
+    int width = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) width += impl_->glyph(font, px, next_code_point(utf8, pos)).advance;
+    return width;
+}
+
+int TextRenderer::draw(Image& dst, int x, int y, std::string_view utf8, const Font& font, Color color,
+                       const Rect* clip) {
+    const int px = pixel_size(font.points);
+    const int baseline = y + impl_->cell(font, px).first;
+    Rect bounds{0, 0, dst.width(), dst.height()};
+    if (clip) {
+        const int x1 = std::max(bounds.x, clip->x), y1 = std::max(bounds.y, clip->y);
+        const int x2 = std::min(bounds.x + bounds.w, clip->x + clip->w);
+        const int y2 = std::min(bounds.y + bounds.h, clip->y + clip->h);
+        bounds = {x1, y1, x2 - x1, y2 - y1};
+    }
+    int pen = x;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const Glyph& g = impl_->glyph(font, px, next_code_point(utf8, pos));
+        for (int r = 0; r < g.rows; ++r) {
+            const int py = baseline - g.top + r;
+            for (int c = 0; c < g.width; ++c) {
+                const int pxl = pen + g.left + c;
+                if (g.mask[static_cast<std::size_t>(r * g.width + c)] && bounds.contains(pxl, py)) dst.set(pxl, py, color);
+            }
+        }
+        pen += g.advance;
+    }
+    return pen;
+}
+
+char32_t next_code_point(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(pos);
+    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) { ++pos; return U'\uFFFD'; }
+    char32_t cp = extra == 0 ? lead : static_cast<char32_t>(lead & (0x7F >> (extra + 1)));
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(extra); ++i) {
+        if (pos + i >= s.size() || (byte(pos + i) & 0xC0) != 0x80) { ++pos; return U'\uFFFD'; }
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,169 @@
+#include "toolkit/window.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+Window::Window(Ui& ui, WindowKind kind, std::string caption, int client_width, int client_height)
+    : Surface(client_width, client_height, 0, 0), ui_(ui), kind_(kind), caption_(std::move(caption)) {
+    attach(this);
+    ui_.add_window(*this);
+}
+
+Window::~Window() { ui_.remove_window(*this); }
+
+Image Window::compose() const {
+    Image out = shown();
+    for (const Label* label : labels) label->draw(out, 0, 0);
+    for (const Surface* child : children) {
+        if (child->left() >= out.width() || child->top() >= out.height()) continue;
+        if (child->left() + child->outer_width() <= 0 || child->top() + child->outer_height() <= 0) continue;
+        child->compose_onto(out, child->left(), child->top(), focus_);
+    }
+    return out;
+}
+
+Surface* Window::child_at(int x, int y) const {
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Surface* child = *it;
+        const Rect outer{child->left(), child->top(), child->outer_width(), child->outer_height()};
+        if (outer.contains(x, y)) return child;
+    }
+    return nullptr;
+}
+
+void Window::set_focus(TextBox* box) {
+    focus_ = box;
+    ui_.backend().text_input(*this, box);
+    surface_changed(false);
+}
+
+void Window::surface_changed(bool refreshed) { ui_.mark_changed(*this, refreshed); }
+
+void Ui::remove_window(Window& window) {
+    std::erase(windows_, &window);
+    std::erase(changed_, &window);
+    if (capture_.window == &window) capture_ = {};
+}
+
+void Ui::add_timer(Timer& timer) {
+    timer.set_clock([this] { return backend_.now_ms(); });
+    timers_.push_back(&timer);
+}
+
+Answer Ui::message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) {
+    present_changed();
+    modal_ = true;
+    const Answer answer = backend_.message_box(owner, text, caption, style);
+    modal_ = false;
+    // A press begun before the box opened must not be finished by a release after it.
+    capture_ = {};
+    return answer;
+}
+
+std::pair<double, double> Ui::local(Window&, Surface* child, int x, int y) {
+    if (!child) return {x, y};
+    const Rect r = child->client_rect();
+    return {x - r.x, y - r.y};
+}
+
+void Ui::pointer_down(Window& window, int button, int x, int y) {
+    if (modal_) return;
+    if (!capture_.window) capture_ = {&window, window.child_at(x, y), 0};
+    capture_.buttons |= button;
+    Surface& target = target_surface(window, capture_.surface);
+    const auto [lx, ly] = local(window, capture_.surface, x, y);
+    if (target.on_mouse_down) target.on_mouse_down(button, lx, ly);
+}
+
+void Ui::pointer_move(Window& window, int buttons, int x, int y) {
+    if (modal_) return;
+    Surface* child = capture_.window == &window ? capture_.surface : window.child_at(x, y);
+    Surface& target = target_surface(window, child);
+    const auto [lx, ly] = local(window, child, x, y);
+    if (target.on_mouse_move) target.on_mouse_move(buttons, lx, ly);
+}
+
+void Ui::pointer_up(Window& window, int button, int x, int y) {
+    if (modal_) return;
+    // A release whose press was not seen (it went to a message box) is dropped.
+    if (capture_.window != &window || !(capture_.buttons & button)) return;
+    Surface* child = capture_.surface;
+    capture_.buttons &= ~button;
+    if (capture_.buttons == 0) capture_ = {};
+    Surface& target = target_surface(window, child);
+    const auto [lx, ly] = local(window, child, x, y);
+    if (target.on_mouse_up) target.on_mouse_up(button, lx, ly);
+}
+
+void Ui::text_typed(Window& window, std::string_view utf8) {
+    if (modal_ || !window.focus() || !window.focus()->visible) return;
+    window.focus()->set_preedit({});
+    window.focus()->insert(utf8);
+    mark_changed(window, false);
+}
+
+void Ui::text_editing(Window& window, std::string_view utf8) {
+    if (modal_ || !window.focus() || !window.focus()->visible) return;
+    window.focus()->set_preedit(std::string(utf8));
+    mark_changed(window, false);
+}
+
+void Ui::key_pressed(Window& window, Key key) {
+    TextBox* box = window.focus();
+    if (modal_ || !box || !box->visible || !box->preedit().empty()) return;
+    switch (key) {
+        case Key::Backspace: box->backspace(); break;
+        case Key::Delete: box->erase_forward(); break;
+        case Key::Left: box->caret_left(); break;
+        case Key::Right: box->caret_right(); break;
+        case Key::Home: box->caret_home(); break;
+        case Key::End: box->caret_end(); break;
+        case Key::Other: return;
+    }
+    mark_changed(window, false);
+}
+
+void Ui::close_requested(Window& window) {
+    if (modal_) return;
+    if (window.on_close_request) window.on_close_request();
+}
+
+std::optional<std::uint64_t> Ui::next_timer_due() const {
+    std::optional<std::uint64_t> due;
+    for (const Timer* t : timers_)
+        if (t->enabled() && (!due || t->due_ms() < *due)) due = t->due_ms();
+    return due;
+}
+
+void Ui::run_due_timers(std::uint64_t now) {
+    if (modal_) return;
+    // Snapshot first: a tick may switch timers on or off.
+    std::vector<Timer*> due;
+    for (Timer* t : timers_)
+        if (t->enabled() && t->due_ms() <= now) due.push_back(t);
+    std::sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->due_ms() < b->due_ms(); });
+    for (Timer* t : due) {
+        if (!t->enabled() || t->due_ms() > now) continue;
+        t->schedule_from(now);
+        if (t->on_tick) t->on_tick();
+    }
+}
+
+void Ui::mark_changed(Window& window, bool present_now) {
+    if (present_now && window.shown_on_screen) {
+        backend_.present(window);
+        std::erase(changed_, &window);
+        return;
+    }
+    if (std::find(changed_.begin(), changed_.end(), &window) == changed_.end()) changed_.push_back(&window);
+}
+
+void Ui::present_changed() {
+    auto pending = std::move(changed_);
+    changed_.clear();
+    for (Window* w : pending)
+        if (w->shown_on_screen) backend_.present(*w);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,132 @@
+#pragma once
+// Top-level windows, the backend interface they are shown through, and the dispatcher that
+// routes the backend's input to surfaces and runs timers: the part of the toolkit that both
+// the real (SDL) and the headless backend share.
+
+#include <cstdint>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/controls.h"
+
+namespace toolkit {
+
+class Ui;
+
+enum class WindowKind { Main, Splash };
+enum class MessageStyle { Ok, YesNoQuestion };
+enum class Answer { Ok, Yes, No };
+enum class Key { Backspace, Delete, Left, Right, Home, End, Other };
+
+// Thrown to end the program from inside an event handler; the event loop catches it.
+struct ProgramEnd {
+    int status;
+};
+
+class Window : public Surface {
+public:
+    Window(Ui& ui, WindowKind kind, std::string caption, int client_width, int client_height);
+    ~Window() override;
+
+    Ui& ui() { return ui_; }
+    WindowKind kind() const { return kind_; }
+    const std::string& caption() const { return caption_; }
+
+    // Child surfaces shown over the window's own image, bottom first.
+    std::vector<Surface*> children;
+    // 32 x 32 with alpha in the top byte; empty for none.
+    Image icon;
+
+    // Position of the outer window on the screen, as the backend placed it.
+    int screen_x = 0;
+    int screen_y = 0;
+    bool shown_on_screen = false;
+
+    // The image the screen shows: the window's shown image, then every child surface whose
+    // box lies in the client area, with their labels and text boxes.
+    Image compose() const;
+    // The topmost child whose client area holds (x,y), or nullptr for the window itself.
+    Surface* child_at(int x, int y) const;
+
+    TextBox* focus() const { return focus_; }
+    void set_focus(TextBox* box);
+
+    std::function<void()> on_close_request;
+
+    // Called by surfaces of this window when something visible changed.
+    void surface_changed(bool refreshed);
+
+private:
+    Ui& ui_;
+    WindowKind kind_;
+    std::string caption_;
+    TextBox* focus_ = nullptr;
+};
+
+// What the toolkit needs of a platform.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void show(Window& window) = 0;     // create it on screen (once) and show it
+    virtual void unload(Window& window) = 0;   // take it off the screen for good
+    virtual void present(Window& window) = 0;  // bring window.compose() to the screen
+    virtual void center(Window& window) = 0;   // centre the outer window on the screen
+    virtual void pump() = 0;                   // let pending window events run
+    virtual Answer message_box(Window* owner, std::string_view text, std::string_view caption,
+                               MessageStyle style) = 0;
+    virtual std::uint64_t now_ms() = 0;
+    // Turns the platform's text input (and input method) on or off for a text box.
+    virtual void text_input(Window& window, TextBox* box) = 0;
+};
+
+class Ui {
+public:
+    explicit Ui(Backend& backend) : backend_(backend) {}
+    Backend& backend() { return backend_; }
+
+    void add_timer(Timer& timer);
+    void remove_timer(Timer& timer) { std::erase(timers_, &timer); }
+    void add_window(Window& window) { windows_.push_back(&window); }
+    void remove_window(Window& window);
+
+    Answer message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style);
+    [[noreturn]] void end_program(int status) { throw ProgramEnd{status}; }
+
+    // Input from the backend, in the window's client pixels.
+    void pointer_down(Window& window, int button, int x, int y);
+    void pointer_move(Window& window, int buttons, int x, int y);
+    void pointer_up(Window& window, int button, int x, int y);
+    void text_typed(Window& window, std::string_view utf8);
+    void text_editing(Window& window, std::string_view utf8);
+    void key_pressed(Window& window, Key key);
+    void close_requested(Window& window);
+
+    // Timers: when the next one is due, and running those that are due at `now`.
+    std::optional<std::uint64_t> next_timer_due() const;
+    void run_due_timers(std::uint64_t now);
+
+    // Presents every window whose look changed since it was last presented.
+    void present_changed();
+    void mark_changed(Window& window, bool present_now);
+
+private:
+    struct Capture {
+        Window* window = nullptr;
+        Surface* surface = nullptr;  // nullptr: the window itself
+        int buttons = 0;
+    };
+    Surface& target_surface(Window& window, Surface* child) { return child ? *child : window; }
+    static std::pair<double, double> local(Window& window, Surface* child, int x, int y);
+
+    Backend& backend_;
+    std::vector<Timer*> timers_;
+    std::vector<Window*> windows_;
+    std::vector<Window*> changed_;
+    Capture capture_;
+    bool modal_ = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,306 @@
+// The right-hand buttons by screen, the pointer's targets, the level panel, the counter box
+// and the beginner clock.
+#include "game_fixture.h"
+
+namespace gametest {
+namespace {
+
+using namespace window;
+
+class ScreensTest : public GameTest {
+public:
+    // Drives a fresh game into `screen` (at the beginner level; intermediate for 7).
+    void go(int screen) {
+        switch (screen) {
+            case 0: break;
+            case 1: click_button(kStartButton); break;
+            case 2: click_button(kStartButton); click_button(kRetryButton); break;
+            case 3: click_button(kLevelButton); break;
+            case 5: click_button(kScoreButton); break;
+            case 6: click_button(kHelpButton); break;
+            case 7:
+                f().level = kIntermediate;
+                click_button(kStartButton);
+                click_button(kGiveUpButton);
+                break;
+        }
+        ASSERT_EQ(f().screen, screen);
+    }
+    bool shows_pressed_look(const Button& b) {
+        const toolkit::Image& w = f().window().image();
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < kButtonWidth; ++x)
+                if (w.at(kButtonLeft + x, b.top + y) != f().Picture7.image().at(x, b.strip_y + y)) return false;
+        return true;
+    }
+};
+
+TEST_F(ScreensTest, EachButtonActsOnlyInItsScreens) {
+    struct Case {
+        int screen;
+        i16 button;
+        int after;  // -1: the program ends
+    };
+    const std::vector<Case> cases = {
+        {0, kStartButton, 1}, {0, kGiveUpButton, 0}, {0, kRetryButton, 0}, {0, kNewButton, 0},
+        {0, kLevelButton, 3}, {0, kScoreButton, 5}, {0, kHelpButton, 6}, {0, kExitButton, -1},
+        {1, kStartButton, 1}, {1, kGiveUpButton, 7}, {1, kRetryButton, 2}, {1, kNewButton, 0},
+        {1, kLevelButton, 1}, {1, kScoreButton, 5}, {1, kHelpButton, 6}, {1, kExitButton, -1},
+        {2, kStartButton, 1}, {2, kGiveUpButton, 2}, {2, kRetryButton, 2}, {2, kNewButton, 2},
+        {2, kLevelButton, 3}, {2, kScoreButton, 5}, {2, kHelpButton, 6}, {2, kExitButton, -1},
+        {3, kStartButton, 3}, {3, kLevelButton, 3}, {3, kScoreButton, 3}, {3, kExitButton, -1},
+        {5, kStartButton, 5}, {5, kHelpButton, 5}, {5, kScoreButton, 5}, {5, kExitButton, -1},
+        {6, kStartButton, 6}, {6, kHelpButton, 6}, {6, kNewButton, 6}, {6, kExitButton, -1},
+        {7, kStartButton, 7}, {7, kGiveUpButton, 7}, {7, kRetryButton, 2}, {7, kNewButton, 0},
+        {7, kScoreButton, 7}, {7, kHelpButton, 7}, {7, kExitButton, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("screen " + std::to_string(c.screen) + " button " + std::to_string(c.button));
+        form.reset();
+        ended.reset();
+        ASSERT_TRUE(start());
+        go(c.screen);
+        const Button& b = *std::find_if(kButtons.begin(), kButtons.end(), [&](const Button& x) { return x.id == c.button; });
+        const toolkit::Image before = f().window().image();
+        move(749, b.top + 5);
+        guarded([&] { ui.pointer_down(f().window(), 1, 749, b.top + 5); });
+        // In this table a button acts exactly when it leads out of the screen.
+        if (c.after != c.screen) {
+            EXPECT_TRUE(shows_pressed_look(b));
+        } else {
+            EXPECT_EQ(f().window().image(), before) << "no pressed look where the button does not act";
+        }
+        guarded([&] { ui.pointer_up(f().window(), 1, 749, b.top + 5); });
+        if (c.after < 0) {
+            EXPECT_EQ(ended, 0);
+        } else {
+            EXPECT_FALSE(ended.has_value());
+            EXPECT_EQ(f().screen, c.after);
+        }
+    }
+}
+
+TEST_F(ScreensTest, PressOnOneButtonReleaseOnAnotherRunsTheSecond) {
+    ASSERT_TRUE(start());
+    move(749, 30);
+    guarded([&] { ui.pointer_down(f().window(), 1, 749, 30); });  // start: pressed look
+    guarded([&] { ui.pointer_move(f().window(), 1, 749, 230); });
+    guarded([&] { ui.pointer_up(f().window(), 1, 749, 230); });  // level button acts
+    EXPECT_EQ(f().screen, 3);
+    EXPECT_TRUE(shows_pressed_look(kButtons[0])) << "the start button keeps its pressed look";
+}
+
+TEST_F(ScreensTest, RightPressOnAButtonDoesNothing) {
+    ASSERT_TRUE(start());
+    const toolkit::Image before = f().window().image();
+    press(749, 30, 2);
+    EXPECT_EQ(f().screen, 0);
+    EXPECT_EQ(f().window().image(), before);
+}
+
+TEST_F(ScreensTest, HitTestBounds) {
+    ASSERT_TRUE(start());
+    struct Case {
+        int x, y;
+        i16 target;
+    };
+    const std::vector<Case> cases = {
+        {27, 100, kNothing}, {100, 29, kNothing}, {28, 30, 0}, {690, 437, 135}, {691, 100, kNothing},
+        {100, 438, kNothing}, {66, 30, 0}, {67, 30, 1}, {28, 81, 17}, {710, 23, kStartButton},
+        {710, 62, kStartButton}, {710, 63, kNothing}, {750, 71, kNothing}, {750, 72, kGiveUpButton},
+        {788, 446, kExitButton}, {789, 446, kNothing}, {750, 357, kNothing}, {750, 394, kNothing},
+        {750, 395, kExitButton}, {750, 447, kNothing}, {709, 30, kNothing}, {750, 356, kHelpButton},
+    };
+    for (const Case& c : cases) {
+        move(c.x, c.y);
+        EXPECT_EQ(f().target, c.target) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ScreensTest, MovesOverAShownPanelKeepTheTarget) {
+    ASSERT_TRUE(start());
+    go(5);
+    move(749, 30);  // over the start button, outside the panel
+    EXPECT_EQ(f().target, kStartButton);
+    move(300, 200);  // over the score table
+    EXPECT_EQ(f().target, kStartButton);
+}
+
+TEST_F(ScreensTest, LevelPanelItemsAndOk) {
+    ASSERT_TRUE(start());
+    go(3);
+    EXPECT_EQ(f().levelreturn, 0);
+    EXPECT_EQ(f().Picture5.left(), kLevelPanelX);
+    EXPECT_EQ(f().Label1.box.y, 65);
+    struct Case {
+        int x, y, button;
+        i16 level;
+        int tick_top;
+    };
+    const std::vector<Case> cases = {
+        {28, 118, 1, kIntermediate, 125}, {156, 207, 2, kAdvanced, 182}, {28, 58, 4, kBeginner, 65},
+        {156, 150, 1, kIntermediate, 125}, {157, 58, 1, kIntermediate, 125}, {100, 91, 1, kIntermediate, 125},
+        {100, 174, 1, kIntermediate, 125}, {100, 175, 1, kAdvanced, 182}, {100, 246, 1, kAdvanced, 182},
+    };
+    for (const Case& c : cases) {
+        click_panel(f().Picture5, c.x, c.y, c.button);
+        EXPECT_EQ(f().level, c.level) << c.x << "," << c.y;
+        EXPECT_EQ(f().Label1.box.y, c.tick_top);
+        EXPECT_EQ(f().screen, 3);
+    }
+    click_panel(f().Picture5, 127, 273, 2);
+    EXPECT_EQ(f().screen, 0);
+    EXPECT_FALSE(panel_shown(f().Picture5));
+}
+
+TEST_F(ScreensTest, LevelChosenInScreenTwoReplaysAtTheNewLevel) {
+    ASSERT_TRUE(start());
+    go(2);
+    const board::Board dealt = f().board;
+    click_button(kLevelButton);
+    click_panel(f().Picture5, 100, 190);  // advanced
+    click_panel(f().Picture5, 60, 250);   // OK
+    EXPECT_EQ(f().screen, 2);
+    click_button(kStartButton);
+    EXPECT_EQ(f().screen, 1);
+    EXPECT_EQ(f().level, kAdvanced);
+    EXPECT_EQ(f().board, dealt);
+}
+
+// The digits drawn in the counter box start at the ladder's x.
+int first_ink_x(const toolkit::Image& w) {
+    for (int x = 74; x <= 169; ++x)
+        for (int y = 479; y <= 515; ++y)
+            if (w.at(x, y) != toolkit::kBlack) return x;
+    return -1;
+}
+
+TEST_F(ScreensTest, CounterLadder) {
+    ASSERT_TRUE(start());
+    struct Case {
+        int value, rung;
+    };
+    for (const Case c : {Case{0, 143}, Case{9, 143}, Case{10, 127}, Case{99, 127}, Case{100, 111}, Case{999, 111},
+                         Case{1000, 95}, Case{9999, 95}}) {
+        f().showcounter(c.value);
+        f().window().refresh();
+        const int ink = first_ink_x(f().window().image());
+        // The digit's ink lies a pixel or two inside its cell.
+        EXPECT_GE(ink, c.rung) << c.value;
+        EXPECT_LT(ink, c.rung + 8) << c.value;
+        // Nothing is drawn outside the box.
+        EXPECT_EQ(f().window().image().at(73, 490), toolkit::kBlack);
+    }
+    f().clearcounter();
+    EXPECT_EQ(first_ink_x(f().window().image()), -1);
+}
+
+TEST_F(ScreensTest, BeginnerClockCountsPausesResumesAndStopsAtItsLimit) {
+    ASSERT_TRUE(start());
+    go(1);
+    EXPECT_EQ(first_ink_x(f().window().image()), -1) << "blank until the first tick";
+    tick(999);
+    EXPECT_EQ(f().elapsed, 0);
+    tick(1);
+    EXPECT_EQ(f().elapsed, 1);
+    click_button(kScoreButton);
+    tick(5000);
+    EXPECT_EQ(f().elapsed, 1) << "paused while the score table is open";
+    click_panel(f().Picture9, 300, 400);
+    EXPECT_EQ(f().screen, 1);
+    tick(3000);
+    EXPECT_EQ(f().elapsed, 4);
+    f().elapsed = 9990;
+    tick(10000);
+    EXPECT_EQ(f().elapsed, 0);
+    EXPECT_FALSE(f().Timer1.enabled());
+    EXPECT_EQ(f().screen, 1);
+    EXPECT_TRUE(panel_shown(f().Picture8));
+    EXPECT_TRUE(f().Timer2.enabled()) << "the music goes on";
+}
+
+TEST_F(ScreensTest, TenThousandTicksOfAVirtualClock) {
+    ASSERT_TRUE(start());
+    go(1);
+    tick(9999 * 1000);
+    EXPECT_EQ(f().elapsed, 9999);
+    tick(1000);
+    EXPECT_EQ(f().elapsed, 0);
+    EXPECT_FALSE(f().Timer1.enabled());
+}
+
+TEST_F(ScreensTest, OtherLevelsShowZeroAtStartAndTheClockNeverRuns) {
+    ASSERT_TRUE(start());
+    f().level = kAdvanced;
+    click_button(kStartButton);
+    EXPECT_FALSE(f().Timer1.enabled());
+    const int ink = first_ink_x(f().window().image());
+    EXPECT_GE(ink, 143);
+}
+
+TEST_F(ScreensTest, AdvancedGiveUpComparesWithTheFifthEntry) {
+    for (const int fifth : {4, 3}) {
+        SCOPED_TRACE(fifth);
+        std::string scores = kDefaultScores;
+        scores.replace(scores.find("\"j\",60"), 6, "\"j\"," + std::to_string(fifth));
+        write_file("date/high.jan", scores);
+        form.reset();
+        ASSERT_TRUE(start());
+        f().level = kAdvanced;
+        click_button(kStartButton);
+        f().taken = 4;
+        take_commands();
+        click_button(kGiveUpButton);
+        EXPECT_EQ(f().screen, 7);
+        const bool qualifies = 4 > fifth;
+        EXPECT_EQ(panel_shown(f().Picture10), qualifies);
+        EXPECT_EQ(panel_shown(f().Picture8), !qualifies);
+        EXPECT_EQ(f().Text1.visible, qualifies);
+        const auto cmds = take_commands();
+        EXPECT_NE(std::find(cmds.begin(), cmds.end(), qualifies ? "open \"clear.mid\" alias bgm" : "open \"unhappy.mid\" alias bgm"),
+                  cmds.end());
+    }
+}
+
+TEST_F(ScreensTest, RetryAndNewLeaveTheCongratulationsPanelUp) {
+    std::string scores = kDefaultScores;
+    scores.replace(scores.find("\"j\",60"), 6, "\"j\",0");
+    write_file("date/high.jan", scores);
+    ASSERT_TRUE(start());
+    f().level = kAdvanced;
+    click_button(kStartButton);
+    f().taken = 2;
+    click_button(kGiveUpButton);
+    ASSERT_TRUE(panel_shown(f().Picture10));
+    click_button(kRetryButton);
+    EXPECT_EQ(f().screen, 2);
+    EXPECT_TRUE(panel_shown(f().Picture10));
+    click_panel(f().Picture10, 300, 380);  // OK: score table in its place, taken is 0 now
+    EXPECT_TRUE(panel_shown(f().Picture9));
+    take_commands();
+    click_panel(f().Picture9, 300, 400);
+    EXPECT_EQ(f().screen, 0);
+    EXPECT_FALSE(f().Timer2.enabled());
+    EXPECT_EQ(take_commands(), (std::vector<std::string>{"stop bgm", "close bgm"}));
+}
+
+TEST_F(ScreensTest, StartAndRetrySendTheMusicCommands) {
+    ASSERT_TRUE(start());
+    take_commands();
+    click_button(kStartButton);
+    EXPECT_EQ(take_commands(), (std::vector<std::string>{"open \"sekuyado.mid\" alias bgm", "play bgm"}));
+    EXPECT_TRUE(f().Timer2.enabled());
+    tick(100);
+    EXPECT_EQ(take_commands(), (std::vector<std::string>{"status bgm mode"}));
+    device.mode = "stopped";
+    tick(100);
+    EXPECT_EQ(take_commands(), (std::vector<std::string>{"status bgm mode", "play bgm from 0"}));
+    click_button(kRetryButton);
+    EXPECT_EQ(take_commands(), (std::vector<std::string>{"stop bgm", "close bgm"}));
+    EXPECT_FALSE(f().Timer2.enabled());
+    tick(1000);
+    EXPECT_TRUE(take_commands().empty());
+}
+
+}  // namespace
+}  // namespace gametest
