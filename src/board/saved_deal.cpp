@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kShownTokenLength = 20;
 constexpr long kMagnitudeCap = 100000;  // anything above 32768 is out of range anyway
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -62,47 +63,62 @@ void SavedDealParser::end_token() {
     if (count_ == kCells) done_ = true;  // whatever follows is ignored
 }
 
-bool SavedDealParser::feed(std::string_view text) {
-    if (!started_) {
-        started_ = true;
-        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+void SavedDealParser::take(char c) {
+    if (is_separator(c)) {
+        if (in_token_) end_token();
+        if (c == '\r') ++line_;
+        else if (c == '\n' && !after_cr_) ++line_;
+        after_cr_ = c == '\r';
+        return;
     }
+    after_cr_ = false;
+    if (!in_token_) {
+        in_token_ = true;
+        token_line_ = line_;
+        token_length_ = 0;
+        token_start_.clear();
+        negative_ = false;
+        is_number_ = true;
+        digits_ = 0;
+        magnitude_ = 0;
+    }
+    if (token_start_.size() < kShownTokenLength) token_start_ += c;
+    const bool sign_allowed = token_length_ == 0;
+    ++token_length_;
+    if (c >= '0' && c <= '9') {
+        ++digits_;
+        if (magnitude_ <= kMagnitudeCap) magnitude_ = magnitude_ * 10 + (c - '0');
+    } else if (sign_allowed && (c == '-' || c == '+')) {
+        negative_ = c == '-';
+    } else {
+        is_number_ = false;
+    }
+}
+
+bool SavedDealParser::feed(std::string_view text) {
     for (const char c : text) {
         if (done_) break;
-        if (is_separator(c)) {
-            if (in_token_) end_token();
-            if (c == '\r') ++line_;
-            else if (c == '\n' && !after_cr_) ++line_;
-            after_cr_ = c == '\r';
-            continue;
+        if (mark_matched_ >= 0) {
+            // A UTF-8 byte-order mark, as some editors put before the first line, is skipped.
+            if (c == kByteOrderMark[mark_matched_]) {
+                if (++mark_matched_ == 3) mark_matched_ = -1;
+                continue;
+            }
+            const int matched = mark_matched_;
+            mark_matched_ = -1;
+            for (int n = 0; n < matched; ++n) take(kByteOrderMark[n]);  // not a mark after all
         }
-        after_cr_ = false;
-        if (!in_token_) {
-            in_token_ = true;
-            token_line_ = line_;
-            token_length_ = 0;
-            token_start_.clear();
-            negative_ = false;
-            is_number_ = true;
-            digits_ = 0;
-            magnitude_ = 0;
-        }
-        if (token_start_.size() < kShownTokenLength) token_start_ += c;
-        const bool sign_allowed = token_length_ == 0;
-        ++token_length_;
-        if (c >= '0' && c <= '9') {
-            ++digits_;
-            if (magnitude_ <= kMagnitudeCap) magnitude_ = magnitude_ * 10 + (c - '0');
-        } else if (sign_allowed && (c == '-' || c == '+')) {
-            negative_ = c == '-';
-        } else {
-            is_number_ = false;
-        }
+        take(c);
     }
     return done_;
 }
 
 SavedDeal SavedDealParser::finish(std::string_view file_name) {
+    if (mark_matched_ > 0) {  // the text ended inside what looked like a byte-order mark
+        const int matched = mark_matched_;
+        mark_matched_ = -1;
+        for (int n = 0; n < matched; ++n) take(kByteOrderMark[n]);
+    }
     if (!done_ && in_token_) end_token();
     const std::string name(file_name);
     if (!error_.empty()) return {std::nullopt, name + ": " + error_};

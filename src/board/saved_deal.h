@@ -30,12 +30,13 @@ public:
     SavedDeal finish(std::string_view file_name);
 
 private:
+    void take(char c);
     void end_token();
     void fail(std::string message);
 
     Board cells_{};
     int count_ = 0;
-    bool started_ = false;
+    int mark_matched_ = 0;  // bytes of a leading byte-order mark seen so far; -1 once past it
     bool done_ = false;
     std::string error_;
     int line_ = 1;

@@ -1,5 +1,6 @@
 #include "scores/high_score_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,17 @@ public:
 private:
     iconv_t cd_;
 };
+
+// Opened once per thread: opening a converter costs far more than a name.
+Converter& to_cp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& from_cp932() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
 
 // Decodes one code point from UTF-8 at `pos`, moving past it. Invalid or
 // overlong sequences and surrogates give U+FFFD and skip one byte.
@@ -154,8 +166,6 @@ bool stable(std::string_view utf8) {
 }
 
 StoredName store(std::string_view name) {
-    Converter to_cp932("CP932", "UTF-8");
-    Converter from_cp932("UTF-8", "CP932");
     StoredName out;
     std::size_t pos = 0;
     while (pos < name.size()) {
@@ -171,9 +181,9 @@ StoredName store(std::string_view name) {
         append_utf8(utf8, cp);
         // Each character is converted on its own, so that one that CP932 cannot
         // hold costs only itself; CP932 has no shift states, so the pieces join.
-        const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932.convert(utf8);
+        const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932().convert(utf8);
         std::optional<std::string> back;
-        if (bytes && safe_in_line(*bytes)) back = from_cp932.convert(*bytes);
+        if (bytes && safe_in_line(*bytes)) back = from_cp932().convert(*bytes);
         if (back && stable(*back)) {
             out.cp932 += *bytes;
             out.utf8 += *back;
@@ -220,9 +230,15 @@ private:
     int error_ = 0;
 };
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
-bool is_line_end(int c) { return c == '\r' || c == '\n'; }
-bool is_separator(int c) { return c == ',' || is_line_end(c); }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(int c) {
+    return c == '\r' || c == '\n';
+}
+bool is_separator(int c) {
+    return c == ',' || is_line_end(c);
+}
 
 void trim_right(std::string& s) {
     while (!s.empty() && is_blank(s.back())) s.pop_back();
@@ -232,7 +248,7 @@ void trim_right(std::string& s) {
 std::string quoted_if_plain(const std::string& text) {
     if (text.size() > 20) return "";
     for (const char c : text) {
-        if (c < 0x21 || c > 0x7E) return "";
+        if (c < 0x20 || c > 0x7E) return "";
     }
     return " \"" + text + "\"";
 }
@@ -245,8 +261,7 @@ public:
     // The table, or what is wrong with it (without the file name).
     std::variant<Table, std::string> parse() {
         Table table;
-        Converter from_cp932("UTF-8", "CP932");
-        if (!from_cp932.valid()) return std::string("cannot be decoded: this system has no CP932 converter (iconv)");
+        if (!from_cp932().valid()) return std::string("cannot be decoded: this system has no CP932 converter (iconv)");
         for (int i = 0; i < kEntries; ++i) {
             const std::string n = std::to_string(i + 1);
             while (is_blank(peek()) || is_line_end(peek())) next();
@@ -283,7 +298,7 @@ public:
             // The 15th entry ends here: what follows it is not read.
             if (i + 1 < kEntries) take_separator();
 
-            const std::optional<std::string> name = from_cp932.convert(raw_name);
+            const std::optional<std::string> name = from_cp932().convert(raw_name);
             if (!name) return "entry " + n + " has bytes that are not Shift-JIS (CP932)";
             table[static_cast<std::size_t>(i)] = Entry{*name, static_cast<std::int16_t>(*value)};
         }
@@ -408,7 +423,9 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string storable_name(std::string_view utf8) { return store(utf8).utf8; }
+std::string storable_name(std::string_view utf8) {
+    return store(utf8).utf8;
+}
 
 std::string format_table(const Table& table) {
     std::string out;
@@ -442,6 +459,11 @@ ReadResult read_table(const fs::path& path) {
     }
     if (S_ISDIR(st.st_mode)) {
         result.error = name + ": is a folder, not a file";
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A device or a pipe could feed the reader without end.
+        result.error = name + ": is not a plain file";
         return result;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -492,13 +514,13 @@ std::optional<std::string> write_table(const fs::path& path, const Table& table)
 
 bool beats(int level, int result, int value) {
     switch (level) {
-    case kBeginner:
-        return result < value;
-    case kAdvanced:
-    case kIntermediate:
-        return result > value;
-    default:
-        return false;
+        case kBeginner:
+            return result < value;
+        case kAdvanced:
+        case kIntermediate:
+            return result > value;
+        default:
+            return false;
     }
 }
 

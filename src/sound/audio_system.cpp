@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sound/beep.h"
@@ -23,6 +25,8 @@ constexpr int kBufferFrames = 512;
 constexpr int kEffectChannel = 0;
 
 std::atomic<bool> g_open{false};
+
+static_assert(std::string_view(AudioSystem::kDefaultSoundfont) == FluidEngine::kDefaultSoundfont);
 
 // Without a sound card ALSA prints a page of complaints while SDL probes it. We say it in
 // one line ourselves, so its own messages are turned off (if the library is there at all).
@@ -79,7 +83,7 @@ public:
     }
 
 private:
-    bool enabled_ = false;
+    std::atomic<bool> enabled_{false};
     std::vector<std::int16_t> beep_samples_;
     Mix_Chunk* beep_ = nullptr;
     Mix_Chunk* current_ = nullptr;  // the last wave loaded from a file
@@ -96,17 +100,47 @@ struct AudioSystem::Impl {
     FluidEngine engine;
     SequencerDevice device{engine};
     SdlEffects effects;
-    bool audio_open = false;  // SDL audio subsystem and mixer ours to close
-    bool owner = false;       // this one holds the program's audio
+    bool owner = false;           // this one holds the program's audio
+    bool subsystem = false;       // SDL_InitSubSystem(SDL_INIT_AUDIO) ours to undo
+    bool mixer = false;           // the mixer is open, with our music hook
     std::string driver;
+    std::thread fallback;         // switching to the dummy driver, off the start-up path
+
+    void start_output() {
+        mixer = true;
+        const char* name = SDL_GetCurrentAudioDriver();
+        driver = name ? name : "";
+        int rate = kRate;
+        Uint16 format = AUDIO_S16SYS;
+        int channels = kChannels;
+        Mix_QuerySpec(&rate, &format, &channels);
+        effects.enable(rate, channels);
+        Mix_HookMusic(feed_music, &engine);
+    }
+
+    // A driver started but no device could be opened. Shutting that driver down can take a
+    // tenth of a second (ALSA's device watcher wakes up that often), so the dummy driver
+    // takes its place on a thread of its own; the music's clock starts when it is there.
+    void fall_back() {
+        if (SDL_AudioInit("dummy") == 0 && open_mixer()) start_output();
+    }
+
+    // No driver would even start: the dummy one is started at once, which is quick.
+    void start_dummy() {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (subsystem && open_mixer()) start_output();
+    }
 
     ~Impl() {
-        if (audio_open) {
+        if (fallback.joinable()) fallback.join();
+        if (mixer) {
             Mix_HookMusic(nullptr, nullptr);
             effects.disable();
             Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
+        if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (owner) g_open = false;
     }
 };
@@ -122,40 +156,29 @@ std::unique_ptr<AudioSystem> AudioSystem::open(const Options& options) {
     impl->owner = true;
 
     silence_alsa();
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (ok && !open_mixer()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ok = false;
+    impl->subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const bool driver_started = impl->subsystem;
+    const bool device = driver_started && open_mixer();
+    if (device) {
+        impl->start_output();
+    } else {
+        warn_once(std::string("no audio device (") + SDL_GetError() + "); playing without sound");
+        if (!driver_started) impl->start_dummy();
     }
-    if (!ok) {
-        // No device: the dummy driver keeps the music's clock running, in silence.
-        const std::string reason = SDL_GetError();
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (ok && !open_mixer()) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            ok = false;
-        }
-        warn_once("no audio device (" + reason + "); playing without sound");
+    // The mixer always runs at the rate asked for (SDL converts), so the synth need not wait.
+    // This asks SDL for its device list, so it comes before the fallback thread starts.
+    impl->engine.begin_loading(options.soundfont, kRate);
+    if (!device && driver_started) {
+        impl->fallback = std::thread([raw = impl.get()] { raw->fall_back(); });
     }
-    if (!ok) return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(impl)));
-
-    impl->audio_open = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    impl->driver = driver ? driver : "";
-    int rate = kRate;
-    Uint16 format = AUDIO_S16SYS;
-    int channels = kChannels;
-    Mix_QuerySpec(&rate, &format, &channels);
-    impl->engine.begin_loading(options.soundfont, rate);
-    impl->effects.enable(rate, channels);
-    Mix_HookMusic(feed_music, &impl->engine);
     return std::unique_ptr<AudioSystem>(new AudioSystem(std::move(impl)));
 }
 
 CommandDevice& AudioSystem::music_device() { return impl_->device; }
 EffectPlayer& AudioSystem::effects() { return impl_->effects; }
-std::string AudioSystem::driver() const { return impl_->driver; }
+std::string AudioSystem::driver() const {
+    if (impl_->fallback.joinable()) impl_->fallback.join();
+    return impl_->driver;
+}
 
 }  // namespace sound

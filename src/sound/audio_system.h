@@ -15,8 +15,9 @@ namespace sound {
 // One at a time per program: a second one opened while the first lives is silent.
 class AudioSystem {
 public:
+    static constexpr const char* kDefaultSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     struct Options {
-        std::string soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        std::string soundfont = kDefaultSoundfont;
     };
 
     static std::unique_ptr<AudioSystem> open();  // never fails; at most one line on stderr

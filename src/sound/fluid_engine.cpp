@@ -83,28 +83,26 @@ void FluidEngine::begin_loading(std::string soundfont, int sample_rate) {
         state_->load = State::Load::Loading;
     }
     silence_fluidsynth();
-    state_->loader = std::thread([this, soundfont = std::move(soundfont), sample_rate] {
-        fluid_settings_t* settings = new_fluid_settings();
-        fluid_synth_t* synth = nullptr;
-        bool ok = false;
-        if (settings) {
-            fluid_settings_setnum(settings, "synth.sample-rate", sample_rate);
-            fluid_settings_setnum(settings, "synth.gain", 0.9);
-            fluid_settings_setint(settings, "synth.lock-memory", 0);
-            fluid_settings_setint(settings, "synth.cpu-cores", 1);
-            // The player is driven by the samples rendered, so its clock is the audio clock,
-            // and it leaves the synth alone between pieces so that a loop's last notes ring on.
-            fluid_settings_setstr(settings, "player.timing-source", "sample");
-            fluid_settings_setint(settings, "player.reset-synth", 0);
-            synth = new_fluid_synth(settings);
-            ok = synth && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED;
-        }
+    // The settings are made here, not on the loader thread: making them lists the audio
+    // devices through SDL, which must not run beside the caller's own SDL calls.
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings) {
+        fluid_settings_setnum(settings, "synth.sample-rate", sample_rate);
+        fluid_settings_setnum(settings, "synth.gain", 1.0);
+        fluid_settings_setint(settings, "synth.lock-memory", 0);
+        fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        // The player is driven by the samples rendered, so its clock is the audio clock,
+        // and it leaves the synth alone between pieces so that a loop's last notes ring on.
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        fluid_settings_setint(settings, "player.reset-synth", 0);
+    }
+    state_->loader = std::thread([this, soundfont = std::move(soundfont), settings] {
+        fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
+        const bool ok = synth && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED;
         if (!ok) {
             warn_once("no soundfont at " + soundfont + " (package timgm6mb-soundfont); the music is silent");
             if (synth) delete_fluid_synth(synth);
-            if (settings) delete_fluid_settings(settings);
             synth = nullptr;
-            settings = nullptr;
         }
         {
             std::lock_guard lock(state_->mutex);

@@ -111,6 +111,7 @@ bool read_track(Reader& r, std::size_t end, Summary& s, std::vector<Tempo>& temp
         case 0x90:
             if (data[1] > 0) {
                 ++s.notes;
+                if (sounding[key] > 0) ++s.restruck_notes;
                 ++sounding[key];
                 break;
             }

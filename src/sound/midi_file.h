@@ -18,6 +18,7 @@ struct Summary {
     double seconds = 0.0;        // that length, played with the file's tempo changes
     int notes = 0;               // note-ons with a velocity above 0
     int unfinished_notes = 0;    // note-ons never followed by their note-off
+    int restruck_notes = 0;      // note-ons of a key still sounding on that channel
     struct Program {
         int channel;
         int program;

@@ -6,10 +6,12 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "test_clock.h"
 
 namespace board {
 namespace {
@@ -66,6 +68,8 @@ struct ClockCase {
     const char* name;
     std::function<std::function<double()>()> make;
 };
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
 
 class DealWithClock : public ::testing::TestWithParam<ClockCase> {};
 
@@ -73,8 +77,10 @@ TEST_P(DealWithClock, FourTilesOfEachKindAndCountersBackToZero) {
     ClockRandom random;
     int reads = 0;
     const std::function<double()> inner = GetParam().make();
+    const std::function<double()> guard = testing::test_clock();
     const std::function<double()> clock = [&] {
         ++reads;
+        guard();  // a generator that keeps restarting would draw one refused kind for ever
         return inner();
     };
     KindCount kindcount{};
@@ -95,11 +101,8 @@ TEST_P(DealWithClock, FourTilesOfEachKindAndCountersBackToZero) {
 INSTANTIATE_TEST_SUITE_P(
     Clocks, DealWithClock,
     ::testing::Values(
-        ClockCase{"Frozen", [] { return std::function<double()>([] { return 40000.0; }); }},
-        ClockCase{"TicksEveryFiftyReads",
-                  [] {
-                      return std::function<double()>([n = 0]() mutable { return std::floor(n++ / 50) * (1.0 / 64); });
-                  }},
+        ClockCase{"Frozen", [] { return testing::test_clock(40000.0); }},
+        ClockCase{"TicksEveryFiftyReads", [] { return testing::test_clock(0.0, 1.0 / 64, 50); }},
         ClockCase{"Steady",
                   [] {
                       return std::function<double()>([] {
@@ -108,13 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                   }},
         ClockCase{"NotANumber", [] { return std::function<double()>([] { return std::numeric_limits<double>::quiet_NaN(); }); }}),
-    [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClockCase>& p) { return std::string(p.param.name); });
 
 TEST(Deal, SuccessiveDealsWithAFrozenClockDiffer) {
     ClockRandom random;
-    const std::function<double()> frozen = [] { return 7.0; };
-    const Board first = deal_new(random, frozen);
-    const Board second = deal_new(random, frozen);
+    const Board first = deal_new(random, testing::test_clock(7.0));
+    const Board second = deal_new(random, testing::test_clock(7.0));
     int same = 0;
     for (int i = 0; i < kCells; ++i) same += first[i] == second[i];
     EXPECT_LT(same, 30);  // about 4 of 136 cells agree by chance

@@ -2,6 +2,8 @@
 // Two stand-in canvases for settling: one that records the calls, one with two pixel images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -55,10 +57,17 @@ public:
     }
 
     void copy_within(Layer layer, int sx, int sy, int w, int h, int dx, int dy) override {
+        check_rectangle(sx, sy, w, h);
+        check_rectangle(dx, dy, w, h);
         std::vector<std::uint32_t>& image = at(layer);
-        const std::vector<std::uint32_t> source = image;  // as if the whole source were copied at once
+        std::vector<std::uint32_t> source;  // taken whole first, as the real copy behaves
+        source.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const auto row = image.begin() + index(sx, sy + y);
+            source.insert(source.end(), row, row + w);
+        }
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) image.at(index(dx + x, dy + y)) = source.at(index(sx + x, sy + y));
+            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(y) * w, w, image.begin() + index(dx, dy + y));
     }
     void draw_empty(Layer layer, int x, int y) override { paint(layer, x, y, kEmpty); }
     void refresh_window() override { ++refreshes; }
@@ -100,6 +109,10 @@ public:
     }
 
 private:
+    static void check_rectangle(int x, int y, int w, int h) {
+        if (w < 0 || h < 0 || x < 0 || y < 0 || x + w > kWidth || y + h > kHeight)
+            throw std::out_of_range("rectangle off the image");
+    }
     static int index(int x, int y) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) throw std::out_of_range("pixel off the image");
         return y * kWidth + x;

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "fake_canvas.h"
+#include "test_clock.h"
 
 namespace board {
 namespace {
@@ -72,8 +73,7 @@ struct Game {
 
 Game play(Level level, std::uint64_t seed) {
     ClockRandom random(seed);
-    const std::function<double()> clock = [n = 0]() mutable { return (n++ / 40) * 0.01; };
-    Board b = deal_new(random, clock);
+    Board b = deal_new(random, testing::test_clock(0.0, 0.01, 40));
     PixelCanvas canvas(b);
     std::mt19937 choose(static_cast<std::uint32_t>(seed));
     Game game;
@@ -84,7 +84,7 @@ Game play(Level level, std::uint64_t seed) {
         for (int first = 0; first < kCells; ++first) {
             if (b[first] == kEmpty) continue;
             for (int second = 0; second < kCells; ++second) {
-                if (second == first || b[second] == kEmpty) continue;
+                if (second == first || b[second] == kEmpty || !in_line(first, second)) continue;
                 if (accepted(Level::Beginner, b, first, second)) any_beginner_pair = true;
                 if (accepted(level, b, first, second)) candidates.emplace_back(first, second);
             }
@@ -140,7 +140,7 @@ TEST_P(RandomGames, BoardStaysSettledAfterEveryPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RandomGames, ::testing::Values(Level::Beginner, Level::Intermediate, Level::Advanced),
-                         [](const ::testing::TestParamInfo<Level>& info) { return std::string(level_name(info.param)); });
+                         [](const ::testing::TestParamInfo<Level>& p) { return std::string(level_name(p.param)); });
 
 }  // namespace
 }  // namespace board

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct PickCase {
     bool beginner, intermediate, advanced;      // accepted?
     std::int16_t hold_intermediate, hold_advanced;  // hold afterwards
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
 
 Board make(const PickCase& c) {
     Board b;
@@ -108,12 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                  18, 21, 0, true, true, true, 0, 0},
         PickCase{"ColumnBlockersJustOutsideThePair", {{22, kMan1}, {73, kMan1}, {5, kRed}, {90, kEast}}, 22, 73, 0, true,
                  true, true, 0, 0},
+        PickCase{"DragonNextToTheSecondPick", {{17, kMan1}, {21, kMan1}, {20, kRed}}, 17, 21, 0, true, false, false, 1, 1},
+        PickCase{"DragonNextToTheLowerPickInColumn", {{5, kMan1}, {107, kMan1}, {90, kWhite}}, 5, 107, 0, true, false, false, 1, 1},
         PickCase{"DragonBetweenInColumn", {{5, kMan1}, {107, kMan1}, {56, kWhite}}, 5, 107, 0, true, false, false, 1, 1},
         PickCase{"WindBetweenInColumn", {{5, kMan1}, {107, kMan1}, {73, kWest}}, 5, 107, 0, true, true, false, 0, 1},
         PickCase{"NextIndexButNextRow", {{16, kMan1}, {17, kMan1}}, 16, 17, 0, false, false, false, 0, 0},
         PickCase{"ValueOutsideTheKindsDoesNotBlock", {{17, kMan1}, {21, kMan1}, {19, 40}, {20, -1}}, 17, 21, 0, true,
                  true, true, 0, 0}),
-    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PickCase>& p) { return std::string(p.param.name); });
 
 // A refused pick for a blocking tile keeps refusing in that game until the flag is cleared.
 TEST(SecondPick, BlockedFlagOutlivesTheRefusedPick) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ struct FallCase {
     // For each changed column, the row each cell's tile came from (-1: empty).
     std::vector<std::pair<int, std::array<int, kRows>>> columns;
 };
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Fall : public ::testing::TestWithParam<FallCase> {};
 
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{3, {-1, 1, 2, 3, 4, 5, 6, 7}}, {8, {-1, 1, 2, 3, 4, 5, 6, 7}}}},
         FallCase{"Row7Ends", cell_at(7, 0), cell_at(7, 16),
                  {{0, {-1, 0, 1, 2, 3, 4, 5, 6}}, {16, {-1, 0, 1, 2, 3, 4, 5, 6}}}}),
-    [](const ::testing::TestParamInfo<FallCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FallCase>& p) { return std::string(p.param.name); });
 
 TEST(Fall, DrawsTheSmallerCellsColumnFirstWithARefreshAfterEachWindowStep) {
     const std::vector<std::string> row3{

@@ -50,7 +50,8 @@ std::string first_lines(int n) {
 
 Table sample_table() {
     Table t;
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = Entry{"P" + std::to_string(i + 1), static_cast<std::int16_t>(i + 1)};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = Entry{"P" + std::to_string(i + 1), static_cast<std::int16_t>(i + 1)};
     return t;
 }
 
@@ -75,8 +76,8 @@ class ScoreFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("scores_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        root_ =
+            fs::temp_directory_path() / ("scores_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(root_);
         fs::create_directories(root_ / "date");
     }
@@ -169,22 +170,29 @@ TEST(ReadTable, RefusesTheseFiles) {
          "date/high.jan: entry 4: the value \"-32769\" is outside -32768 to 32767"},
         {"very long number", with_line(4, "\"d\"," + std::string(40, '9')),
          "date/high.jan: entry 4: the value is outside -32768 to 32767"},
-        {"letters after digits", with_line(4, "\"d\",12x"), "date/high.jan: entry 4: the value \"12x\" is not a whole number"},
+        {"letters after digits", with_line(4, "\"d\",12x"),
+         "date/high.jan: entry 4: the value \"12x\" is not a whole number"},
         {"decimal point", with_line(4, "\"d\",1.5"), "date/high.jan: entry 4: the value \"1.5\" is not a whole number"},
         {"sign alone", with_line(4, "\"d\",-"), "date/high.jan: entry 4: the value \"-\" is not a whole number"},
         {"two signs", with_line(4, "\"d\",--3"), "date/high.jan: entry 4: the value \"--3\" is not a whole number"},
-        {"blank inside the number", with_line(4, "\"d\",1 2"), "date/high.jan: entry 4: the value \"1 2\" is not a whole number"},
-        {"quoted value", with_line(4, "\"d\",\"5\""), "date/high.jan: entry 4: the value \"\"5\"\" is not a whole number"},
+        {"blank inside the number", with_line(4, "\"d\",1 2"),
+         "date/high.jan: entry 4: the value \"1 2\" is not a whole number"},
+        {"quoted value", with_line(4, "\"d\",\"5\""),
+         "date/high.jan: entry 4: the value \"\"5\"\" is not a whole number"},
         {"lead byte without a trail byte", with_line(4, "\"\x81\",1"),
          "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
-        {"bad trail byte", with_line(4, "\"\x81\x20\",1"), "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
+        {"bad trail byte", with_line(4, "\"\x81\x20\",1"),
+         "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
         {"byte never used by CP932", with_line(4, "\"a\xFF\",1"),
          "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
-        {"UTF-8 text", with_line(4, "\"\xE3\x81\x82\",1"), "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
-        {"no closing quote", first_lines(3) + "\"d,4\r\n", "date/high.jan: entry 4: the name has no closing double quote"},
+        {"UTF-8 text", with_line(4, "\"\xE3\x81\x82\",1"),
+         "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
+        {"no closing quote", first_lines(3) + "\"d,4\r\n",
+         "date/high.jan: entry 4: the name has no closing double quote"},
         {"text after the closing quote", with_line(4, "\"ab\"cd,4"),
          "date/high.jan: entry 4: text after the closing double quote of the name"},
-        {"bad value in the 15th entry", first_lines(14) + "\"o\",15x\r\n", "date/high.jan: entry 15: the value \"15x\" is not a whole number"},
+        {"bad value in the 15th entry", first_lines(14) + "\"o\",15x\r\n",
+         "date/high.jan: entry 15: the value \"15x\" is not a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,8 +211,11 @@ TEST_F(ScoreFiles, ReadNamesTheFileAndTheFailure) {
     fs::create_directory(date() / "folder.jan");
     const std::vector<Case> cases = {
         {"missing file", file(), file().string() + ": missing"},
-        {"missing folder", root_ / "nodate" / "high.jan", (root_ / "nodate" / "high.jan").string() + ": the folder " + (root_ / "nodate").string() + " is missing"},
-        {"a folder in the file's place", date() / "folder.jan", (date() / "folder.jan").string() + ": is a folder, not a file"},
+        {"missing folder", root_ / "nodate" / "high.jan",
+         (root_ / "nodate" / "high.jan").string() + ": the folder " + (root_ / "nodate").string() + " is missing"},
+        {"a folder in the file's place", date() / "folder.jan",
+         (date() / "folder.jan").string() + ": is a folder, not a file"},
+        {"a device in the file's place", "/dev/zero", "/dev/zero: is not a plain file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +254,10 @@ TEST(StorableName, ReplacesWhatTheFileCannotHold) {
         {"CP932 extensions kept", "髙橋①㈱～", "髙橋①㈱～"},
         {"double quotes", "say \"hi\"", "say ”hi”"},
         {"line breaks dropped", "two\r\nlines\n", "twolines"},
-        {"tab and other controls dropped", "a\tb\x01\x7F" "c\u0085", "abc"},
+        {"tab and other controls dropped",
+         "a\tb\x01\x7F"
+         "c\u0085",
+         "abc"},
         {"line separator dropped", "a\u2028b\u2029", "ab"},
         {"emoji", "😀smile", "？smile"},
         {"accented letter", "café", "caf？"},
@@ -482,12 +496,18 @@ TEST(Compare, BeatsIsStrictAndFollowsTheLevel) {
         bool beats;
     };
     const std::vector<Case> cases = {
-        {scores::kBeginner, 499, 500, true},  {scores::kBeginner, 500, 500, false},
-        {scores::kBeginner, 501, 500, false}, {scores::kBeginner, 0, -3, false},
-        {scores::kAdvanced, 52, 50, true},    {scores::kAdvanced, 50, 50, false},
-        {scores::kAdvanced, 48, 50, false},   {scores::kAdvanced, 136, 136, false},
-        {scores::kIntermediate, 301, 300, true}, {scores::kIntermediate, 300, 300, false},
-        {scores::kIntermediate, 0, -1, true}, {3, 100, 0, false},
+        {scores::kBeginner, 499, 500, true},
+        {scores::kBeginner, 500, 500, false},
+        {scores::kBeginner, 501, 500, false},
+        {scores::kBeginner, 0, -3, false},
+        {scores::kAdvanced, 52, 50, true},
+        {scores::kAdvanced, 50, 50, false},
+        {scores::kAdvanced, 48, 50, false},
+        {scores::kAdvanced, 136, 136, false},
+        {scores::kIntermediate, 301, 300, true},
+        {scores::kIntermediate, 300, 300, false},
+        {scores::kIntermediate, 0, -1, true},
+        {3, 100, 0, false},
         {-1, 0, 100, false},
     };
     for (const auto& c : cases) {

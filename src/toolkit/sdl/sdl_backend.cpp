@@ -1,0 +1,522 @@
+#include "toolkit/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/sdl/message_box_look.h"
+#include "toolkit/sdl/x11_hints.h"
+
+namespace toolkit {
+
+namespace {
+
+struct Borders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The frame the window manager put around the client area; zero when there is none or the
+// manager has not told yet.
+Borders borders(SDL_Window* window) {
+    Borders b;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+    return b;
+}
+
+SDL_Rect screen_of(SDL_Window* window) {
+    int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (index < 0) index = 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(index, &r) != 0) r = {0, 0, 0, 0};
+    return r;
+}
+
+// The client position that centres the outer window (client plus frame) in `area`.
+SDL_Point centred(const SDL_Rect& area, int width, int height, const Borders& b) {
+    const int outer_w = width + b.left + b.right, outer_h = height + b.top + b.bottom;
+    return {area.x + (area.w - outer_w) / 2 + b.left, area.y + (area.h - outer_h) / 2 + b.top};
+}
+
+// Copies `image` into the window's surface and puts it on the screen.
+void put_on_screen(SDL_Window* window, const Image& image) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || image.width() == 0 || image.height() == 0) return;
+    const int w = std::min(surface->w, image.width()), h = std::min(surface->h, image.height());
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, image.row(0), image.width() * 4, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+}
+
+int button_code(Uint8 sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+int buttons_held(Uint32 state) {
+    return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+           ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+}
+
+Key key_code(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        default: return Key::Other;
+    }
+}
+
+// SDL wakes its own event wait by sending the newest window an event through a second
+// connection to the server. A window destroyed before the server has handled that event
+// draws an X error, which Xlib's default handler (back in place while SDL shuts down) turns
+// into an exit. A round trip first lets the server handle what was sent before.
+void destroy(SDL_Window* window) {
+    x11::sync(window);
+    SDL_DestroyWindow(window);
+}
+
+// Drops the keyboard and mouse events waiting in the queue, the ones the server has sent
+// but SDL has not read yet included.
+void flush_input() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_TEXTEDITING_EXT, SDL_TEXTEDITING_EXT) > 0) SDL_free(e.editExt.text);
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
+// SDL's own box, for when our fonts cannot be loaded: it draws with the X core fonts.
+Answer fallback_box(SDL_Window* parent, std::string_view text, std::string_view caption, MessageStyle style,
+                    const char* why) {
+    std::fprintf(stderr, "message box drawn without our fonts: %s\n", why);
+    const std::string message(text), title(caption);
+    const SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+    const SDL_MessageBoxButtonData yes_no[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
+                                               {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "いいえ"}};
+    const bool question = style == MessageStyle::YesNoQuestion;
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = parent;
+    data.title = title.c_str();
+    data.message = message.c_str();
+    data.numbuttons = question ? 2 : 1;
+    data.buttons = question ? yes_no : ok;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+        return question ? Answer::Yes : Answer::Ok;
+    }
+    flush_input();
+    if (!question) return Answer::Ok;
+    return pressed == 1 ? Answer::Yes : Answer::No;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create() {
+    // Without this SDL draws the window surface through OpenGL: slower to show and far
+    // heavier in memory, for a window that only ever receives whole-image copies.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A puzzle on the desktop: let the screen saver run and leave compositing alone.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Closing a window is the game's decision (its close handler), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Long input-method preedit text in one piece.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    const auto no_display = [](const std::string& why) {
+        return std::runtime_error("no display could be opened (" + why +
+                                  "); the game needs a graphical desktop: check that DISPLAY is set");
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw no_display(SDL_GetError());
+    // With no desktop SDL falls back to drawing off the screen; a player would see nothing.
+    // Such a driver is used only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw no_display("only the " + driver + " video driver is available");
+    }
+    x11::tolerate_errors();
+    // SDL starts with text input on; it is on only while a text box has the focus.
+    SDL_StopTextInput();
+    return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [window, native_window] : windows_) destroy(native_window);
+    windows_.clear();
+    // SDL's video subsystem is left for the end of the process to take down: shutting it
+    // down puts Xlib's default error handler back before SDL reads the replies still due on
+    // its second connection, and a late BadWindow among them would end the program with
+    // status 1 instead of the one the game chose.
+}
+
+SDL_Window* SdlBackend::native(const Window& window) const {
+    const auto it = windows_.find(&window);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+Window* SdlBackend::window_for(std::uint32_t window_id) const {
+    for (const auto& [window, native_window] : windows_)
+        if (SDL_GetWindowID(native_window) == window_id) return const_cast<Window*>(window);
+    return nullptr;
+}
+
+void SdlBackend::show(Window& window) {
+    ui_ = &window.ui();
+    if (SDL_Window* existing = native(window)) {
+        SDL_ShowWindow(existing);
+        SDL_RaiseWindow(existing);
+        window.shown_on_screen = true;
+        place(window, existing);
+        return;
+    }
+    const int w = window.image().width(), h = window.image().height();
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (window.kind() == WindowKind::Splash) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    const SDL_Point at = centred(screen_of(nullptr), w, h, {});
+    SDL_Window* created = SDL_CreateWindow(window.caption().c_str(), at.x, at.y, w, h, flags);
+    if (!created) throw std::runtime_error("the window \"" + window.caption() + "\" could not be created: " + SDL_GetError());
+
+    // Hints the manager reads when the window is mapped, so they go on before it is shown.
+    if (window.kind() == WindowKind::Main) {
+        SDL_SetWindowMinimumSize(created, w, h);
+        SDL_SetWindowMaximumSize(created, w, h);
+        x11::set_motif_hints(created, x11::kFuncMove | x11::kFuncClose,
+                             x11::kDecorBorder | x11::kDecorTitle | x11::kDecorMenu);
+    } else {
+        x11::set_window_type(created, "_NET_WM_WINDOW_TYPE_SPLASH");
+        x11::set_motif_hints(created, 0, 0);
+    }
+    if (window.icon.width() > 0 && window.icon.height() > 0) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<Color*>(window.icon.row(0)), window.icon.width(), window.icon.height(), 32,
+            window.icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) {
+            SDL_SetWindowIcon(created, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    windows_[&window] = created;
+    SDL_ShowWindow(created);
+    window.shown_on_screen = true;
+    place(window, created);
+}
+
+// Centres the window again once its frame is known, and records where it is.
+void SdlBackend::place(Window& window, SDL_Window* native_window) {
+    const Borders b = borders(native_window);
+    if (b.top || b.left || b.bottom || b.right) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(native_window, &w, &h);
+        const SDL_Point at = centred(screen_of(native_window), w, h, b);
+        SDL_SetWindowPosition(native_window, at.x, at.y);
+    }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(native_window, &x, &y);
+    window.screen_x = x - b.left;
+    window.screen_y = y - b.top;
+}
+
+void SdlBackend::unload(Window& window) {
+    if (SDL_Window* native_window = native(window)) {
+        destroy(native_window);
+        windows_.erase(&window);
+    }
+    window.shown_on_screen = false;
+}
+
+void SdlBackend::present(Window& window) {
+    if (SDL_Window* native_window = native(window)) put_on_screen(native_window, window.compose());
+}
+
+void SdlBackend::center(Window& window) {
+    SDL_Window* native_window = native(window);
+    if (!native_window) {
+        // Not on the screen yet: it will be created centred. Record where that will be.
+        const SDL_Point at = centred(screen_of(nullptr), window.outer_width(), window.outer_height(), {});
+        window.screen_x = at.x;
+        window.screen_y = at.y;
+        return;
+    }
+    const Borders b = borders(native_window);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native_window, &w, &h);
+    const SDL_Point at = centred(screen_of(native_window), w, h, b);
+    SDL_SetWindowPosition(native_window, at.x, at.y);
+    window.screen_x = at.x - b.left;
+    window.screen_y = at.y - b.top;
+}
+
+void SdlBackend::pump() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        dispatch(e);
+        if (ui_) ui_->present_changed();
+    }
+}
+
+std::uint64_t SdlBackend::now_ms() { return SDL_GetTicks64(); }
+
+void SdlBackend::text_input(Window& window, TextBox* box) {
+    if (!box) {
+        SDL_StopTextInput();
+        return;
+    }
+    // Where the box lies on the window, for the input method's candidate list.
+    Rect where = box->box;
+    for (const Surface* child : window.children) {
+        if (child->text_box == box) {
+            const Rect r = child->client_rect();
+            where.x += r.x;
+            where.y += r.y;
+        }
+    }
+    SDL_Rect rect{where.x, where.y, where.w, where.h};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
+void SdlBackend::close_all_main_windows() {
+    std::vector<Window*> mains;
+    for (const auto& [window, native_window] : windows_)
+        if (window->kind() == WindowKind::Main) mains.push_back(const_cast<Window*>(window));
+    for (Window* w : mains) w->ui().close_requested(*w);
+}
+
+void SdlBackend::dispatch(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (Window* w = window_for(e.window.windowID)) {
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(*w);
+                else if (e.window.event == SDL_WINDOWEVENT_CLOSE) w->ui().close_requested(*w);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (Window* w = window_for(e.button.windowID)) {
+                const int button = button_code(e.button.button);
+                if (button == 0) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) w->ui().pointer_down(*w, button, e.button.x, e.button.y);
+                else w->ui().pointer_up(*w, button, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (Window* w = window_for(e.motion.windowID))
+                w->ui().pointer_move(*w, buttons_held(e.motion.state), e.motion.x, e.motion.y);
+            break;
+        case SDL_TEXTINPUT:
+            if (Window* w = window_for(e.text.windowID)) w->ui().text_typed(*w, e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            if (Window* w = window_for(e.edit.windowID)) w->ui().text_editing(*w, e.edit.text);
+            break;
+        case SDL_TEXTEDITING_EXT: {
+            const std::string text = e.editExt.text ? e.editExt.text : "";
+            SDL_free(e.editExt.text);
+            if (Window* w = window_for(e.editExt.windowID)) w->ui().text_editing(*w, text);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (Window* w = window_for(e.key.windowID)) {
+                const Key key = key_code(e.key.keysym.sym);
+                if (key != Key::Other) w->ui().key_pressed(*w, key);
+            }
+            break;
+        case SDL_QUIT:
+            close_all_main_windows();
+            break;
+        default:
+            break;
+    }
+}
+
+int SdlBackend::run(Ui& ui) {
+    ui_ = &ui;
+    try {
+        ui.present_changed();
+        for (;;) {
+            SDL_Event e;
+            int got = 0;
+            if (const auto due = ui.next_timer_due()) {
+                const std::uint64_t now = now_ms();
+                const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;
+                got = SDL_WaitEventTimeout(&e, static_cast<int>(wait));
+            } else {
+                got = SDL_WaitEvent(&e);
+                if (!got) {
+                    std::fprintf(stderr, "the window system stopped answering: %s\n", SDL_GetError());
+                    return 1;
+                }
+            }
+            if (got) {
+                dispatch(e);
+                ui.present_changed();
+            }
+            ui.run_due_timers(now_ms());
+            ui.present_changed();
+        }
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) {
+    SDL_Window* owner_window = owner ? native(*owner) : nullptr;
+    MessageBoxLook look;
+    try {
+        look = layout_message_box(text, caption, style);
+    } catch (const FontError& e) {
+        return fallback_box(owner_window, text, caption, style, e.what());
+    }
+
+    // Centred over its owner, or over the screen before there is one.
+    SDL_Rect area = screen_of(owner_window);
+    if (owner_window) {
+        SDL_GetWindowPosition(owner_window, &area.x, &area.y);
+        SDL_GetWindowSize(owner_window, &area.w, &area.h);
+    }
+    const SDL_Point at = centred(area, look.width, look.height, {});
+    const std::string title(caption);
+    SDL_Window* box = SDL_CreateWindow(title.c_str(), at.x, at.y, look.width, look.height, SDL_WINDOW_HIDDEN);
+    if (!box) return fallback_box(owner_window, text, caption, style, SDL_GetError());
+    SDL_SetWindowMinimumSize(box, look.width, look.height);
+    SDL_SetWindowMaximumSize(box, look.width, look.height);
+    x11::set_window_type(box, "_NET_WM_WINDOW_TYPE_DIALOG");
+    x11::set_motif_hints(box, x11::kFuncMove | x11::kFuncClose, x11::kDecorBorder | x11::kDecorTitle | x11::kDecorMenu);
+    if (owner_window) {
+        SDL_SetWindowModalFor(box, owner_window);
+        x11::add_initial_state(box, "_NET_WM_STATE_MODAL");
+    }
+    const bool text_input_was_on = SDL_IsTextInputActive();
+    if (text_input_was_on) SDL_StopTextInput();
+
+    SDL_ShowWindow(box);
+    SDL_RaiseWindow(box);
+    SDL_SetWindowInputFocus(box);
+    const Uint32 box_id = SDL_GetWindowID(box);
+    const int count = static_cast<int>(look.buttons.size());
+    int focused = look.default_button, pressed = -1, held = -1;
+    const auto paint = [&] { put_on_screen(box, paint_message_box(look, focused, pressed)); };
+    paint();
+
+    bool quit = false;
+    std::optional<Answer> answer;
+    while (!answer) {
+        SDL_Event e;
+        if (!SDL_WaitEvent(&e)) {
+            answer = look.buttons[static_cast<std::size_t>(look.default_button)].answer;
+            break;
+        }
+        switch (e.type) {
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID == box_id) {
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) paint();
+                    else if (e.window.event == SDL_WINDOWEVENT_CLOSE) answer = look.escape_answer;
+                } else if (Window* w = window_for(e.window.windowID)) {
+                    // The other windows keep their look but take nothing; one brought to the
+                    // front hands the front back to the box.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(*w);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        SDL_RaiseWindow(box);
+                        SDL_SetWindowInputFocus(box);
+                    }
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.windowID == box_id && e.button.button == SDL_BUTTON_LEFT) {
+                    held = look.button_at(e.button.x, e.button.y);
+                    if (held >= 0) {
+                        focused = pressed = held;
+                        paint();
+                    }
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                // A held button looks pushed only while the pointer is over it.
+                if (held >= 0 && e.motion.windowID == box_id) {
+                    const int now = look.buttons[static_cast<std::size_t>(held)].box.contains(e.motion.x, e.motion.y) ? held : -1;
+                    if (now != pressed) {
+                        pressed = now;
+                        paint();
+                    }
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && held >= 0) {
+                    const MessageBoxButton& b = look.buttons[static_cast<std::size_t>(held)];
+                    if (e.button.windowID == box_id && b.box.contains(e.button.x, e.button.y)) answer = b.answer;
+                    held = pressed = -1;
+                    paint();
+                }
+                break;
+            case SDL_KEYDOWN:
+                // Every key goes to the box while it is open, whichever window has the focus.
+                switch (e.key.keysym.sym) {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                    case SDLK_SPACE: answer = look.buttons[static_cast<std::size_t>(focused)].answer; break;
+                    case SDLK_ESCAPE: answer = look.escape_answer; break;
+                    case SDLK_TAB:
+                        focused = (e.key.keysym.mod & KMOD_SHIFT) ? (focused + count - 1) % count : (focused + 1) % count;
+                        paint();
+                        break;
+                    case SDLK_RIGHT:
+                    case SDLK_DOWN:
+                        focused = (focused + 1) % count;
+                        paint();
+                        break;
+                    case SDLK_LEFT:
+                    case SDLK_UP:
+                        focused = (focused + count - 1) % count;
+                        paint();
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_TEXTEDITING_EXT:
+                SDL_free(e.editExt.text);
+                break;
+            case SDL_QUIT:
+                quit = true;
+                answer = look.escape_answer;
+                break;
+            default:
+                break;
+        }
+    }
+
+    destroy(box);
+    if (text_input_was_on) SDL_StartTextInput();
+    if (owner_window) {
+        SDL_RaiseWindow(owner_window);
+        SDL_SetWindowInputFocus(owner_window);
+    }
+    // Clicks and keys that reached the other windows while the box was open are not acted on.
+    x11::sync(owner_window);
+    flush_input();
+    if (quit) {
+        SDL_Event again{};
+        again.type = SDL_QUIT;
+        SDL_PushEvent(&again);
+    }
+    return *answer;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,94 @@
+#include "toolkit/sdl/x11_hints.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace toolkit::x11 {
+
+namespace {
+
+struct Native {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+Native native(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+int report_error(Display* display, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;  // a window that went away a moment before
+    char text[128] = "";
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, e->request_code);
+    return 0;
+}
+
+}  // namespace
+
+void tolerate_errors() { XSetErrorHandler(report_error); }
+
+void set_window_type(SDL_Window* window, const char* type) {
+    const Native n = native(window);
+    if (!n.display) return;
+    const Atom property = XInternAtom(n.display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom value = XInternAtom(n.display, type, False);
+    XChangeProperty(n.display, n.window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XFlush(n.display);
+}
+
+void set_motif_hints(SDL_Window* window, unsigned long functions, unsigned long decorations) {
+    const Native n = native(window);
+    if (!n.display) return;
+    constexpr unsigned long kHasFunctions = 1ul << 0, kHasDecorations = 1ul << 1;
+    // flags, functions, decorations, input mode, status: longs, as format 32 wants on Xlib.
+    const long hints[5] = {static_cast<long>(kHasFunctions | kHasDecorations), static_cast<long>(functions),
+                           static_cast<long>(decorations), 0, 0};
+    const Atom property = XInternAtom(n.display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(n.display, n.window, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XFlush(n.display);
+}
+
+void add_initial_state(SDL_Window* window, const char* state) {
+    const Native n = native(window);
+    if (!n.display) return;
+    const Atom property = XInternAtom(n.display, "_NET_WM_STATE", False);
+    const Atom value = XInternAtom(n.display, state, False);
+    std::vector<Atom> states;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(n.display, n.window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (type == XA_ATOM && format == 32) {
+            const Atom* atoms = reinterpret_cast<const Atom*>(data);
+            states.assign(atoms, atoms + count);
+        }
+        XFree(data);
+    }
+    for (Atom a : states)
+        if (a == value) return;
+    states.push_back(value);
+    XChangeProperty(n.display, n.window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    XFlush(n.display);
+}
+
+void sync(SDL_Window* window) {
+    const Native n = native(window);
+    if (n.display) XSync(n.display, False);
+}
+
+}  // namespace toolkit::x11

@@ -1,0 +1,38 @@
+#pragma once
+// Window manager hints that SDL does not offer, set through Xlib on an SDL window that is
+// not mapped yet. On other video drivers these do nothing.
+
+struct SDL_Window;
+
+namespace toolkit::x11 {
+
+// The window's _NET_WM_WINDOW_TYPE, e.g. "_NET_WM_WINDOW_TYPE_SPLASH".
+void set_window_type(SDL_Window* window, const char* type);
+
+// _MOTIF_WM_HINTS: which frame decorations and window functions the manager offers.
+enum : unsigned long {
+    kFuncResize = 1ul << 1,
+    kFuncMove = 1ul << 2,
+    kFuncMinimize = 1ul << 3,
+    kFuncMaximize = 1ul << 4,
+    kFuncClose = 1ul << 5,
+    kDecorBorder = 1ul << 1,
+    kDecorResizeHandle = 1ul << 2,
+    kDecorTitle = 1ul << 3,
+    kDecorMenu = 1ul << 4,
+    kDecorMinimize = 1ul << 5,
+    kDecorMaximize = 1ul << 6,
+};
+void set_motif_hints(SDL_Window* window, unsigned long functions, unsigned long decorations);
+
+// Adds a state such as "_NET_WM_STATE_MODAL" to the window's initial _NET_WM_STATE.
+void add_initial_state(SDL_Window* window, const char* state);
+
+// Keeps X protocol errors from ending the program: Xlib's default handler exits on any of
+// them, and SDL can race with the server over a window just destroyed (BadWindow).
+void tolerate_errors();
+
+// Waits until the server has handled every request and sent every event so far.
+void sync(SDL_Window* window);
+
+}  // namespace toolkit::x11

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "test_clock.h"
+
+namespace board {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kName = "date/kari.jan";
+
+Board sample_board() {
+    Board b;
+    for (int i = 0; i < kCells; ++i) b[i] = static_cast<std::int16_t>((i * 7) % kKinds);
+    return b;
+}
+
+std::string lines(const std::vector<std::string>& values, const std::string& end = "\r\n") {
+    std::string text;
+    for (const std::string& v : values) text += v + end;
+    return text;
+}
+
+std::vector<std::string> sample_values() {
+    std::vector<std::string> v;
+    for (const std::int16_t cell : sample_board()) v.push_back(std::to_string(cell));
+    return v;
+}
+
+// The sample's text with line `n` (0-based) replaced.
+std::string sample_with(int n, const std::string& value) {
+    std::vector<std::string> v = sample_values();
+    v[n] = value;
+    return lines(v);
+}
+
+Board sample_with_cell(int n, std::int16_t value) {
+    Board b = sample_board();
+    b[n] = value;
+    return b;
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::optional<Board> board;  // expected cells, or
+    std::string error;           // the expected message
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ParseSavedDeal : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSavedDeal, Cases) {
+    const ParseCase& c = GetParam();
+    const SavedDeal whole = parse_saved_deal(c.text, kName);
+    EXPECT_EQ(whole.board, c.board);
+    EXPECT_EQ(whole.error, c.error);
+
+    // Read a byte at a time, as a file read in pieces may split it anywhere.
+    SavedDealParser parser;
+    for (const char ch : c.text)
+        if (parser.feed(std::string_view(&ch, 1))) break;
+    const SavedDeal pieces = parser.finish(kName);
+    EXPECT_EQ(pieces.board, whole.board);
+    EXPECT_EQ(pieces.error, whole.error);
+}
+
+std::string long_digits() { return std::string(30, '9'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseSavedDeal,
+    ::testing::Values(
+        ParseCase{"CrLf", lines(sample_values()), sample_board(), ""},
+        ParseCase{"LfOnly", lines(sample_values(), "\n"), sample_board(), ""},
+        ParseCase{"CrOnly", lines(sample_values(), "\r"), sample_board(), ""},
+        ParseCase{"NoFinalLineEnd", [] { std::string text = lines(sample_values()); text.resize(text.size() - 2); return text; }(),
+                  sample_board(), ""},
+        ParseCase{"BlankLinesAndStraySpaces", "\r\n  \t\r\n" + lines(sample_values(), " \r\n\r\n"), sample_board(), ""},
+        ParseCase{"ByteOrderMark", "\xEF\xBB\xBF" + lines(sample_values()), sample_board(), ""},
+        ParseCase{"PartialByteOrderMark", "\xEF\xBB" + lines(sample_values()), std::nullopt,
+                  "date/kari.jan: line 1: \"\\xEF\\xBB0\" is not a number"},
+        ParseCase{"EmptyAnd40Kept", [] { auto v = sample_values(); v[3] = "136"; v[70] = "40"; return lines(v); }(),
+                  [] { Board b = sample_with_cell(3, 136); b[70] = 40; return b; }(), ""},
+        ParseCase{"SixteenBitEdgesKept", [] { auto v = sample_values(); v[0] = "-32768"; v[135] = "32767"; v[9] = "+7"; v[10] = "007"; return lines(v); }(),
+                  [] { Board b = sample_with_cell(0, -32768); b[135] = 32767; b[9] = 7; b[10] = 7; return b; }(), ""},
+        ParseCase{"MoreThan136Lines", lines(sample_values()) + lines({"5", "abc", "99999"}), sample_board(), ""},
+        ParseCase{"Empty", "", std::nullopt, "date/kari.jan: only 0 of 136 numbers"},
+        ParseCase{"OnlyBlanks", "\r\n\r\n  \n", std::nullopt, "date/kari.jan: only 0 of 136 numbers"},
+        ParseCase{"Short", [] { auto v = sample_values(); v.resize(57); return lines(v); }(), std::nullopt,
+                  "date/kari.jan: only 57 of 136 numbers"},
+        ParseCase{"OneShort", [] { auto v = sample_values(); v.pop_back(); return lines(v); }(), std::nullopt,
+                  "date/kari.jan: only 135 of 136 numbers"},
+        ParseCase{"Letters", sample_with(2, "abc"), std::nullopt, "date/kari.jan: line 3: \"abc\" is not a number"},
+        ParseCase{"DigitsThenLetter", sample_with(40, "12a"), std::nullopt, "date/kari.jan: line 41: \"12a\" is not a number"},
+        ParseCase{"Decimal", sample_with(0, "1.5"), std::nullopt, "date/kari.jan: line 1: \"1.5\" is not a number"},
+        ParseCase{"SignAlone", sample_with(5, "-"), std::nullopt, "date/kari.jan: line 6: \"-\" is not a number"},
+        ParseCase{"TwoSigns", sample_with(5, "--3"), std::nullopt, "date/kari.jan: line 6: \"--3\" is not a number"},
+        ParseCase{"ControlByte", sample_with(7, std::string("4\0", 2)), std::nullopt,
+                  "date/kari.jan: line 8: \"4\\x00\" is not a number"},
+        ParseCase{"LongGarbageIsCut", sample_with(1, std::string(50, 'x')), std::nullopt,
+                  "date/kari.jan: line 2: \"xxxxxxxxxxxxxxxxxxxx...\" is not a number"},
+        ParseCase{"GarbageBeforeTheEndOfAShortFile", "1\r\n2\r\nzz\r\n", std::nullopt,
+                  "date/kari.jan: line 3: \"zz\" is not a number"},
+        ParseCase{"JustAbove16Bits", sample_with(99, "32768"), std::nullopt,
+                  "date/kari.jan: line 100: 32768 is outside the range -32768 to 32767"},
+        ParseCase{"JustBelow16Bits", sample_with(99, "-32769"), std::nullopt,
+                  "date/kari.jan: line 100: -32769 is outside the range -32768 to 32767"},
+        ParseCase{"HugeNumber", sample_with(135, long_digits()), std::nullopt,
+                  "date/kari.jan: line 136: 99999999999999999999... is outside the range -32768 to 32767"},
+        ParseCase{"LineCountWithBlankLines", "1\r\n\r\n\n\rx", std::nullopt, "date/kari.jan: line 5: \"x\" is not a number"}),
+    [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
+
+// ---- files ----
+
+class SavedDealFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / ("board_tests_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "date");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(root_ / "date", fs::perms::owner_all, ignored);
+        fs::remove_all(root_, ignored);
+    }
+    fs::path deal() const { return root_ / "date" / "kari.jan"; }
+    static std::string contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    // Nothing but the expected files is left in the folder: no temporary file.
+    std::vector<std::string> folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_ / "date")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(SavedDealFiles, WrittenFileHas136CrLfLinesOfOneOrTwoDigits) {
+    ClockRandom random;
+    const Board dealt = deal_new(random, testing::test_clock(1.0));
+    ASSERT_EQ(write_saved_deal(deal(), dealt), std::nullopt);
+
+    const std::string text = contents(deal());
+    std::vector<std::string> rows;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+        rows.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kCells));
+    std::array<int, kKinds> per_kind{};
+    for (int n = 0; n < kCells; ++n) {
+        const std::string& row = rows[n];
+        ASSERT_TRUE(row.size() == 1 || (row.size() == 2 && row[0] != '0')) << "line " << n + 1 << ": " << row;
+        ASSERT_TRUE(std::all_of(row.begin(), row.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) << row;
+        EXPECT_EQ(std::stoi(row), dealt[n]) << "line " << n + 1;
+        ++per_kind[std::stoi(row)];
+    }
+    for (int k = 0; k < kKinds; ++k) EXPECT_EQ(per_kind[k], 4) << "kind " << k;
+    EXPECT_EQ(folder(), std::vector<std::string>{"kari.jan"});
+}
+
+TEST_F(SavedDealFiles, ReplayReadsTheSameBoardAgainAndLeavesTheFileAlone) {
+    const Board b = sample_with_cell(12, 40);
+    ASSERT_EQ(write_saved_deal(deal(), b), std::nullopt);
+    const std::string before = contents(deal());
+    for (int replay = 0; replay < 2; ++replay) {
+        const SavedDeal read = read_saved_deal(deal());
+        ASSERT_TRUE(read.board) << read.error;
+        EXPECT_EQ(*read.board, b);
+        EXPECT_EQ(read.error, "");
+    }
+    EXPECT_EQ(contents(deal()), before);
+}
+
+TEST_F(SavedDealFiles, ANewDealReplacesALongerOldFileWhole) {
+    put(deal(), lines(std::vector<std::string>(300, "33")));
+    const Board b = sample_board();
+    ASSERT_EQ(write_saved_deal(deal(), b), std::nullopt);
+    EXPECT_EQ(contents(deal()), format_saved_deal(b));
+}
+
+TEST_F(SavedDealFiles, ReadingBigFileStopsAfter136Numbers) {
+    // A valid start followed by far more text than one read takes.
+    put(deal(), lines(sample_values()) + std::string(100000, 'x'));
+    const SavedDeal read = read_saved_deal(deal());
+    EXPECT_EQ(read.board, sample_board());
+}
+
+struct ReadFailure {
+    const char* name;
+    std::function<void(const fs::path& deal)> prepare;
+    std::string message_end;  // what follows the file's name
+};
+
+TEST_F(SavedDealFiles, ReadFailuresNameTheFileAndTheFault) {
+    const ReadFailure cases[] = {
+        {"missing", [](const fs::path&) {}, ": cannot open (No such file or directory)"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, ": cannot read (Is a directory)"},
+        {"short", [](const fs::path& p) { put(p, "1\r\n2\r\n3\r\n"); }, ": only 3 of 136 numbers"},
+        {"garbled", [](const fs::path& p) { put(p, sample_with(60, "七")); },
+         ": line 61: \"\\xE4\\xB8\\x83\" is not a number"},
+        {"out of range", [](const fs::path& p) { put(p, sample_with(0, "70000")); },
+         ": line 1: 70000 is outside the range -32768 to 32767"},
+    };
+    for (const ReadFailure& c : cases) {
+        fs::remove_all(deal());
+        c.prepare(deal());
+        const SavedDeal read = read_saved_deal(deal());
+        EXPECT_FALSE(read.board) << c.name;
+        EXPECT_EQ(read.error, deal().string() + c.message_end) << c.name;
+    }
+}
+
+struct WriteFailure {
+    const char* name;
+    std::function<fs::path(const fs::path& root)> prepare;  // returns the path to write
+    std::string message_end;
+};
+
+TEST_F(SavedDealFiles, WriteFailuresNameTheFileAndLeaveNoHalfFile) {
+    const std::string old_text = format_saved_deal(sample_with_cell(0, 9));
+    const WriteFailure cases[] = {
+        {"folder missing", [](const fs::path& root) { return root / "nodate" / "kari.jan"; },
+         ": cannot write (No such file or directory)"},
+        {"date is a file",
+         [](const fs::path& root) {
+             put(root / "plain", "x");
+             return root / "plain" / "kari.jan";
+         },
+         ": cannot write (Not a directory)"},
+        {"file is a folder",
+         [](const fs::path& root) {
+             fs::create_directory(root / "date" / "kari.jan");
+             return root / "date" / "kari.jan";
+         },
+         ": cannot write (Is a directory)"},
+        {"temporary blocked, old file kept",
+         [&](const fs::path& root) {
+             put(root / "date" / "kari.jan", old_text);
+             fs::create_directory(root / "date" / "kari.jan.tmp");
+             return root / "date" / "kari.jan";
+         },
+         ": cannot write (Is a directory)"},
+    };
+    for (const WriteFailure& c : cases) {
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "date");
+        const fs::path target = c.prepare(root_);
+        const std::vector<std::string> before = folder();
+        const std::optional<std::string> error = write_saved_deal(target, sample_board());
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(*error, target.string() + c.message_end) << c.name;
+        EXPECT_EQ(folder(), before) << c.name << ": the folder changed";
+        if (fs::is_regular_file(root_ / "date" / "kari.jan")) {
+            EXPECT_EQ(contents(root_ / "date" / "kari.jan"), old_text) << c.name;
+        }
+    }
+}
+
+TEST_F(SavedDealFiles, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    put(deal(), "old");
+    fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::optional<std::string> error = write_saved_deal(deal(), sample_board());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, deal().string() + ": cannot write (Permission denied)");
+    EXPECT_EQ(contents(deal()), "old");
+}
+
+}  // namespace
+}  // namespace board

@@ -1,0 +1,282 @@
+// Whole games in the real executable: a player's clicks and keys through xdotool, the window
+// read back by screenshot and compared with the same game played on the headless backend.
+// GoogleTest goes before Xlib, whose macros clash with its names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "scores/high_score_file.h"
+#include "toolkit/headless/headless_backend.h"
+#include "window/form1.h"
+#include "x11_harness.h"
+
+namespace {
+
+using namespace xharness;
+using namespace window;
+namespace fs = std::filesystem;
+
+class Quiet : public sound::CommandDevice, public sound::EffectPlayer {
+public:
+    bool send(std::string_view, char*, std::size_t) override { return true; }
+    void playwave(std::string_view) override {}
+};
+
+// The same game on the headless backend, in its own working folder, fed the same input.
+class Mirror {
+public:
+    explicit Mirror(const fs::path& folder) : dir_(folder) {
+        const fs::path old = fs::current_path();
+        fs::current_path(dir_);
+        form = start_up({ui, music, quiet, [] { return 0.0; }});
+        fs::current_path(old);
+    }
+    void click(int x, int y, int button = 1) {
+        in_dir([&] {
+            ui.pointer_move(form->window(), 0, x, y);
+            ui.pointer_down(form->window(), button, x, y);
+            ui.pointer_up(form->window(), button, x, y);
+        });
+    }
+    void in_dir(const std::function<void()>& f) {
+        const fs::path old = fs::current_path();
+        fs::current_path(dir_);
+        f();
+        ui.present_changed();
+        fs::current_path(old);
+    }
+    toolkit::Image look() const { return form->window().compose(); }
+
+    toolkit::HeadlessBackend backend;
+    toolkit::Ui ui{backend};
+    Quiet quiet;
+    sound::MusicChannel music{quiet};
+    std::unique_ptr<Form1> form;
+
+private:
+    fs::path dir_;
+};
+
+// Pixels of `got` and `want` that differ inside `area`, described for a failure message.
+std::string difference(const toolkit::Image& got, const toolkit::Image& want, toolkit::Rect area) {
+    if (got.width() < area.x + area.w || got.height() < area.y + area.h) return "screenshot too small";
+    int count = 0;
+    std::string first;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x)
+            if (got.at(x, y) != want.at(x, y) && count++ == 0) first = " first at " + std::to_string(x) + "," + std::to_string(y);
+    return count ? std::to_string(count) + " pixels differ" + first : "";
+}
+
+constexpr toolkit::Rect kWholeWindow{0, 0, kClientWidth, kClientHeight};
+constexpr toolkit::Rect kCounterBox{74, 479, 96, 37};
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(GAME_DIR, game_dir, fs::copy_options::recursive);
+        fs::copy(GAME_DIR "/date", mirror_dir / "date", fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            for (const auto& l : read_lines(tmp.path() / "err.txt")) std::printf("game stderr: %s\n", l.c_str());
+        }
+    }
+    void launch() {
+        program = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE},
+                                            std::map<std::string, std::string>{{"DISPLAY", x.display_name()},
+                                                                               {"SDL_AUDIODRIVER", "dummy"}},
+                                            game_dir, tmp.path() / "out.txt", tmp.path() / "err.txt");
+        const auto w = wait_for_window(x.display(), kTitle, 30s,
+                                       [&](::Window c) { return geometry(x.display(), c).width == kClientWidth; });
+        ASSERT_TRUE(w) << "no main window";
+        win = *w;
+        mirror = std::make_unique<Mirror>(mirror_dir);
+    }
+    // A click on the real window and on the mirror.
+    void click(int cx, int cy, int button = 1) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(cx),
+                                               std::to_string(cy), "click", std::to_string(button)}));
+        mirror->click(cx, cy, button);
+    }
+    void click_button(i16 id) {
+        for (const Button& b : kButtons)
+            if (b.id == id) click(749, b.top + 10);
+    }
+    void click_cell(int cell, int button = 1) {
+        const Point p = cell_place(cell);
+        click(p.x + 19, p.y + 25, button);
+    }
+    // Waits until the real window shows what the mirror shows in `area`.
+    void expect_same(const std::string& when, toolkit::Rect area = kWholeWindow) {
+        const toolkit::Image want = mirror->look();
+        std::string diff;
+        const auto deadline = Clock::now() + 10s;
+        do {
+            diff = difference(screenshot(x.display(), win), want, area);
+            if (diff.empty()) return;
+            std::this_thread::sleep_for(50ms);
+        } while (Clock::now() < deadline);
+        ADD_FAILURE() << when << ": " << diff;
+    }
+    // The deal the real game just wrote, replayed in the mirror.
+    void mirror_the_deal() {
+        const auto saved = board::read_saved_deal(game_dir / kDealFile);
+        ASSERT_TRUE(saved.board) << saved.error;
+        // The mirror's own start wrote a deal of its own: replace it and replay.
+        mirror->click(749, 140);  // retry
+        ASSERT_FALSE(board::write_saved_deal(mirror_dir / kDealFile, *saved.board).has_value());
+        mirror->click(749, 40);  // start: the replay
+        ASSERT_EQ(mirror->form->board, *saved.board);
+    }
+    std::optional<std::pair<int, int>> find_pair() {
+        const auto& b = mirror->form->board;
+        for (int a = 0; a < 136; ++a)
+            for (int c = 0; c < 136; ++c) {
+                if (a == c || b[a] == board::kEmpty || b[c] != b[a]) continue;
+                i16 hold = 0;
+                const i16 lv = mirror->form->level;
+                const bool ok = lv == kBeginner ? board::beginner_check(b, b[a], a, c)
+                                                : board::blocking_check(b, lv == kIntermediate ? board::kDragons : board::kHonors,
+                                                                        b[a], a, c, hold);
+                if (ok) return std::make_pair(a, c);
+            }
+        return std::nullopt;
+    }
+    void take_pairs(int n) {
+        for (int i = 0; i < n; ++i) {
+            const auto pair = find_pair();
+            ASSERT_TRUE(pair);
+            click_cell(pair->first);
+            click_cell(pair->second);
+            expect_same("after pair " + std::to_string(i + 1));
+        }
+    }
+    // Panel pixels (px,py) in window coordinates, for a panel shown at (16,18).
+    static int panel_x(int px) { return kPanelX + 1 + px; }
+    static int panel_y(int py) { return kPanelY + 1 + py; }
+
+    Xvfb x;
+    TempDir tmp;
+    fs::path game_dir = tmp.path() / "game";
+    fs::path mirror_dir = [this] {
+        fs::create_directories(tmp.path() / "mirror");
+        return tmp.path() / "mirror";
+    }();
+    std::unique_ptr<Process> program;
+    ::Window win = 0;
+    std::unique_ptr<Mirror> mirror;
+};
+
+TEST_F(GameFlowTest, IntermediateGameWithPairsDropGiveUpRetryReplayAndExit) {
+    launch();
+    ASSERT_NE(win, 0u);
+    expect_same("start-up");
+
+    click_button(kLevelButton);
+    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 130);  // 中級モード
+    expect_same("level panel with the tick on the intermediate level");
+    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 260);  // O K
+
+    click_button(kStartButton);
+    mirror_the_deal();
+    ASSERT_FALSE(HasFatalFailure());
+    expect_same("the dealt board with 0 in the counter");
+    const board::Board dealt = mirror->form->board;
+
+    take_pairs(3);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto pair = find_pair();
+    ASSERT_TRUE(pair);
+    click_cell(pair->first);
+    expect_same("a first pick highlighted");
+    click_cell(60, 3);  // the right button drops it
+    expect_same("the pick dropped");
+
+    click_button(kGiveUpButton);
+    expect_same("the game-over panel");
+    click_button(kRetryButton);
+    expect_same("the blank board, ready to replay");
+    click_button(kStartButton);
+    EXPECT_EQ(mirror->form->board, dealt);
+    expect_same("the same deal again");
+
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
+}
+
+TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
+    // An advanced table whose fifth entry any pair beats.
+    scores::Table table = *scores::read_table(game_dir / kScoreFile).table;
+    table[9] = {"z", 0};
+    ASSERT_FALSE(scores::write_table(game_dir / kScoreFile, table).has_value());
+    ASSERT_FALSE(scores::write_table(mirror_dir / kScoreFile, table).has_value());
+    launch();
+    ASSERT_NE(win, 0u);
+    click_button(kLevelButton);
+    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 190);  // 上級モード
+    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 260);
+    click_button(kStartButton);
+    mirror_the_deal();
+    ASSERT_FALSE(HasFatalFailure());
+    take_pairs(1);
+    ASSERT_FALSE(HasFatalFailure());
+    click_button(kGiveUpButton);
+    expect_same("the congratulations panel", {kPanelX, kPanelY, 300, 200});
+
+    // Typed into the name box: ASCII, a Backspace, then Japanese text.
+    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "Aoix"}));
+    ASSERT_TRUE(xdotool(x.display_name(), {"key", "BackSpace"}));
+    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "ゆき"}));
+    mirror->in_dir([&] { mirror->form->Text1.set_text("Aoiゆき"); });
+    expect_same("the typed name in the box", {kPanelX, kPanelY, 691, 432});
+
+    click(panel_x(300), panel_y(380));  // O K
+    expect_same("the score table with the new row");
+    table[9] = table[8];
+    table[8] = table[7];
+    table[7] = table[6];
+    table[6] = table[5];
+    table[5] = {"Aoiゆき", 2};
+    const std::string want = scores::format_table(table);
+    std::string got;
+    const auto deadline = Clock::now() + 10s;
+    do {
+        std::ifstream in(game_dir / kScoreFile, std::ios::binary);
+        got.assign(std::istreambuf_iterator<char>(in), {});
+        if (got == want) break;
+        std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < deadline);
+    EXPECT_EQ(got, want);
+    EXPECT_NE(got.find("\"Aoi\x82\xe4\x82\xab\",2\r\n"), std::string::npos) << "the name in Shift-JIS";
+}
+
+TEST_F(GameFlowTest, HelpDuringABeginnerGameReturnsWithTheClockRunningOn) {
+    launch();
+    ASSERT_NE(win, 0u);
+    click_button(kStartButton);
+    mirror_the_deal();
+    ASSERT_FALSE(HasFatalFailure());
+    std::this_thread::sleep_for(1500ms);
+    click_button(kHelpButton);
+    const toolkit::Image at_open = screenshot(x.display(), win);
+    expect_same("the help menu", {kPanelX, kPanelY, 691, 432});
+    click(panel_x(300), panel_y(40));  // the beginner rules
+    expect_same("the beginner rules page", {kPanelX, kPanelY, 691, 432});
+    click(panel_x(300), panel_y(380));
+    expect_same("back on the menu", {kPanelX, kPanelY, 691, 432});
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(difference(screenshot(x.display(), win), at_open, kCounterBox), "") << "the clock is paused in the help";
+    click(panel_x(300), panel_y(380));
+    expect_same("back in the game", {0, 0, 700, 460});
+    const toolkit::Image back = screenshot(x.display(), win);
+    std::this_thread::sleep_for(2200ms);
+    EXPECT_NE(difference(screenshot(x.display(), win), back, kCounterBox), "") << "the clock runs on";
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
+}
+
+}  // namespace

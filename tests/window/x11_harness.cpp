@@ -1,0 +1,336 @@
+#include "x11_harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace xharness {
+
+namespace {
+
+// X errors (a window gone between two requests) are expected here and not fatal.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+[[noreturn]] void exec_child(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
+    _exit(127);
+}
+
+void redirect(int fd, const std::filesystem::path& path) {
+    const int file = path.empty() ? open("/dev/null", O_WRONLY) : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) {
+        dup2(file, fd);
+        close(file);
+    }
+}
+
+int decode_status(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+Xvfb::Xvfb(const std::string& screen) {
+    XSetErrorHandler(ignore_x_error);
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        close(fds[0]);
+        redirect(1, {});
+        redirect(2, {});
+        // Xvfb picks a free display number itself and writes it to this descriptor.
+        exec_child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
+    }
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline && (number.empty() || number.back() != '\n')) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+    if (number.empty()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start (is the package xvfb installed?)");
+    }
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) throw std::runtime_error("cannot connect to Xvfb on " + name_);
+}
+
+Xvfb::~Xvfb() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                 const std::filesystem::path& cwd, const std::filesystem::path& out,
+                 const std::filesystem::path& err) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        for (const auto& [key, value] : env) {
+            if (value.empty()) unsetenv(key.c_str());
+            else setenv(key.c_str(), value.c_str(), 1);
+        }
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        const int in = open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
+        redirect(1, out);
+        redirect(2, err);
+        exec_child(argv);
+    }
+}
+
+Process::~Process() { kill_now(); }
+
+void Process::kill_now() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        if (waitpid(pid_, &status, 0) == pid_) status_ = decode_status(status);
+    }
+}
+
+bool Process::running() {
+    if (status_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = decode_status(status);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Process::wait_exit(Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    while (running()) {
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+}
+
+int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+    Process p(argv, env);
+    const auto status = p.wait_exit(30s);
+    return status ? *status : -1;
+}
+
+bool xdotool(const std::string& display, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv, {{"DISPLAY", display}}) == 0;
+}
+
+std::string window_name(Display* d, ::Window w) {
+    const Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (type == utf8) name.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    if (name.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(d, w, &plain) && plain) {
+            name = plain;
+            XFree(plain);
+        }
+    }
+    return name;
+}
+
+Geometry geometry(Display* d, ::Window w) {
+    XWindowAttributes a{};
+    Geometry g;
+    if (!XGetWindowAttributes(d, w, &a)) return g;
+    ::Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
+    g.width = a.width;
+    g.height = a.height;
+    return g;
+}
+
+namespace {
+void collect(Display* d, ::Window w, const std::string& name, int depth, std::vector<::Window>& out) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        if (window_name(d, children[i]) == name) out.push_back(children[i]);
+        // A reparenting window manager puts clients one or two levels down.
+        else if (depth < 2) collect(d, children[i], name, depth + 1, out);
+    }
+    if (children) XFree(children);
+}
+}  // namespace
+
+std::vector<::Window> find_windows(Display* d, const std::string& name) {
+    XSync(d, False);
+    std::vector<::Window> out;
+    collect(d, DefaultRootWindow(d), name, 0, out);
+    return out;
+}
+
+std::optional<::Window> wait_for_window(Display* d, const std::string& name, Clock::duration limit,
+                                        const std::function<bool(::Window)>& accept) {
+    const auto deadline = Clock::now() + limit;
+    do {
+        for (::Window w : find_windows(d, name))
+            if (!accept || accept(w)) return w;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool wait_for_no_window(Display* d, const std::string& name, Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    do {
+        if (find_windows(d, name).empty()) return true;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+std::vector<unsigned long> property(Display* d, ::Window w, const char* name) {
+    const Atom atom = XInternAtom(d, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, atom, 0, 1 << 20, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        // Xlib hands 32-bit items back as longs, sign-extended.
+        if (format == 32) {
+            const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) out.push_back(items[i] & 0xFFFFFFFFul);
+        }
+        XFree(data);
+    }
+    return out;
+}
+
+std::vector<std::string> atom_property(Display* d, ::Window w, const char* name) {
+    std::vector<std::string> out;
+    for (unsigned long a : property(d, w, name)) {
+        char* text = XGetAtomName(d, static_cast<Atom>(a));
+        if (text) {
+            out.emplace_back(text);
+            XFree(text);
+        }
+    }
+    return out;
+}
+
+void request_close(Display* d, ::Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+::Window input_focus(Display* d) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus;
+}
+
+toolkit::Image screenshot(Display* d, ::Window w) {
+    XSync(d, False);
+    const Geometry g = geometry(d, w);
+    toolkit::Image out(g.width, g.height);
+    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height), AllPlanes,
+                              ZPixmap);
+    if (!image) return out;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0ul;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        return ((pixel & mask) >> shift) * 255 / (mask >> shift);
+    };
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            out.set(x, y,
+                    toolkit::rgb(static_cast<unsigned>(channel(p, image->red_mask)),
+                                 static_cast<unsigned>(channel(p, image->green_mask)),
+                                 static_cast<unsigned>(channel(p, image->blue_mask))));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool wait_for_line(const std::filesystem::path& file, const std::string& line, Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    do {
+        for (const std::string& l : read_lines(file))
+            if (l == line) return true;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "sekuyado-window-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace xharness

@@ -1,0 +1,110 @@
+#pragma once
+// What the real-window tests and the start-up benchmark need around a program under test:
+// a private X server (Xvfb), child processes with their output in files, finding windows by
+// caption, reading their geometry and properties, screenshots, and xdotool.
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/image.h"
+
+namespace xharness {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// An X server of our own on a free display number; stopped in the destructor.
+class Xvfb {
+public:
+    explicit Xvfb(const std::string& screen = "1280x1024x24");
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display_name() const { return name_; }  // ":N"
+    Display* display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// A child process. `env` entries are set (an empty value unsets the variable); stdout and
+// stderr go to files when paths are given. Killed in the destructor if still running.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::filesystem::path& cwd = {}, const std::filesystem::path& out = {},
+            const std::filesystem::path& err = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status (or 128 + signal) once the process ended, waiting at most `limit`.
+    std::optional<int> wait_exit(Clock::duration limit);
+    bool running();
+    void kill_now();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Runs a command to its end (at most 30 s) and gives its exit status.
+int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+
+// Runs xdotool with the given arguments on `display`; true when it succeeded.
+bool xdotool(const std::string& display, const std::vector<std::string>& args);
+
+struct Geometry {
+    int x = 0, y = 0;  // of the client area, on the root window
+    int width = 0, height = 0;
+};
+
+std::string window_name(Display* d, ::Window w);
+Geometry geometry(Display* d, ::Window w);
+// Mapped top-level windows whose caption is `name`.
+std::vector<::Window> find_windows(Display* d, const std::string& name);
+// Polls until a mapped window with caption `name` for which `accept` holds shows up.
+std::optional<::Window> wait_for_window(Display* d, const std::string& name, Clock::duration limit,
+                                        const std::function<bool(::Window)>& accept = {});
+// Polls until no mapped window with caption `name` is left.
+bool wait_for_no_window(Display* d, const std::string& name, Clock::duration limit);
+
+// A window property as 32-bit items (CARDINAL, ATOM, _MOTIF_WM_HINTS ...); empty if unset.
+std::vector<unsigned long> property(Display* d, ::Window w, const char* name);
+std::vector<std::string> atom_property(Display* d, ::Window w, const char* name);
+// Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
+void request_close(Display* d, ::Window w);
+// The window the X server sends keyboard events to.
+::Window input_focus(Display* d);
+
+// The window's client area as an image (0x00RRGGBB).
+toolkit::Image screenshot(Display* d, ::Window w);
+
+// Polls a text file until it holds a line equal to `line`.
+bool wait_for_line(const std::filesystem::path& file, const std::string& line, Clock::duration limit);
+std::vector<std::string> read_lines(const std::filesystem::path& file);
+
+// A fresh temporary folder, removed with everything in it by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace xharness
