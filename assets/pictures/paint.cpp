@@ -293,10 +293,6 @@ void ring(Image& img, int x, int y, int w, int h, Color tl, Color br) {
     vline(img, x + w - 1, y, y + h - 1, br);
 }
 
-}  // namespace art
-
-namespace art {
-
 Shape intersect(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](double x, double y) { return a(x, y) && b(x, y); };
 }

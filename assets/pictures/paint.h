@@ -72,6 +72,7 @@ Shape capsule(double x0, double y0, double x1, double y1, double r);
 Shape polygon(std::vector<std::pair<double, double>> points);
 Shape unite(Shape a, Shape b);
 Shape subtract(Shape a, Shape b);
+Shape intersect(Shape a, Shape b);
 
 // Coverage of a shape over the w x h area at (x,y), with ss x ss samples per pixel.
 Mask cover(const Shape& s, int x, int y, int w, int h, int ss = 4);
@@ -100,11 +101,6 @@ void fill_rect(Image& img, int x, int y, int w, int h, Color c);
 // right and bottom (which also take the top-right and bottom-left corners).
 void ring(Image& img, int x, int y, int w, int h, Color tl, Color br);
 
-}  // namespace art
-
-namespace art {
-
-Shape intersect(Shape a, Shape b);
 // The ink of `m` scaled by `s` (cropped to its ink first).
 Mask scale_mask(const Mask& m, double s);
 // A flower of `petals` round petals in red with dark red lines between them and a

@@ -65,7 +65,7 @@ Mask spread_letters(const std::vector<std::string>& letters, const Style& style,
 
 // "O K" in navy bold letters with the white highlight, its ink exactly the w x h box at (x,y).
 void ok_caption(Image& img, int x, int y, int w, int h) {
-    const Mask m = spread_letters({"O", "K"}, Style{Family::Gothic, 1.6}, w, h, true);
+    const Mask m = spread_letters({"O", "K"}, Style{Family::PGothic, 1.6}, w, h, true);
     embossed(img, x, y, m, kNavy);
 }
 

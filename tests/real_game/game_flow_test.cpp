@@ -33,6 +33,7 @@ public:
         form = start_up({ui, music, quiet, [] { return 0.0; }});
         fs::current_path(old);
     }
+    // `button` is the toolkit's: 1 left, 2 right.
     void click(int x, int y, int button = 1) {
         in_dir([&] {
             ui.pointer_move(form->window(), 0, x, y);
@@ -43,10 +44,15 @@ public:
     void in_dir(const std::function<void()>& f) {
         const fs::path old = fs::current_path();
         fs::current_path(dir_);
-        f();
-        ui.present_changed();
+        try {
+            f();
+            ui.present_changed();
+        } catch (const toolkit::ProgramEnd&) {
+            ended = true;
+        }
         fs::current_path(old);
     }
+    bool ended = false;
     toolkit::Image look() const { return form->window().compose(); }
 
     toolkit::HeadlessBackend backend;
@@ -95,19 +101,19 @@ protected:
         win = *w;
         mirror = std::make_unique<Mirror>(mirror_dir);
     }
-    // A click on the real window and on the mirror.
-    void click(int cx, int cy, int button = 1) {
+    // A click on the real window and on the mirror; `xbutton` is X's: 1 left, 3 right.
+    void click(int cx, int cy, int xbutton = 1) {
         ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(cx),
-                                               std::to_string(cy), "click", std::to_string(button)}));
-        mirror->click(cx, cy, button);
+                                               std::to_string(cy), "click", std::to_string(xbutton)}));
+        mirror->click(cx, cy, xbutton == 3 ? 2 : xbutton == 2 ? 4 : 1);
     }
     void click_button(i16 id) {
         for (const Button& b : kButtons)
             if (b.id == id) click(749, b.top + 10);
     }
-    void click_cell(int cell, int button = 1) {
+    void click_cell(int cell, int xbutton = 1) {
         const Point p = cell_place(cell);
-        click(p.x + 19, p.y + 25, button);
+        click(p.x + 19, p.y + 25, xbutton);
     }
     // Waits until the real window shows what the mirror shows in `area`.
     void expect_same(const std::string& when, toolkit::Rect area = kWholeWindow) {
@@ -236,11 +242,7 @@ TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
 
     click(panel_x(300), panel_y(380));  // O K
     expect_same("the score table with the new row");
-    table[9] = table[8];
-    table[8] = table[7];
-    table[7] = table[6];
-    table[6] = table[5];
-    table[5] = {"Aoiゆき", 2};
+    table[9] = {"Aoiゆき", 2};  // two tiles beat only the fifth entry
     const std::string want = scores::format_table(table);
     std::string got;
     const auto deadline = Clock::now() + 10s;

@@ -226,10 +226,13 @@ TEST_F(DemoTest, TypedTextAndEditingKeysReachTheFocusedTextBox) {
     const ::Window w = start_main();
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(xdotool(x.display_name(), {"windowfocus", "--sync", id(w)}));
-    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "20", "abc名前"}));
+    // Characters outside the keyboard map make xdotool remap a key for a moment; a slow
+    // pace gives the program time to read each one before the map is put back.
+    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "80", "abc名前"}));
+    EXPECT_EQ(wait_for_image(w, expected_demo([](demo::Scene& s) { s.box.insert("abc名前"); })), "");
     ASSERT_TRUE(xdotool(x.display_name(), {"key", "--delay", "20", "BackSpace", "Home", "Right", "Delete", "End", "Left"}));
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "20", "X"}));
-    // abc名前 -> abc名 -> caret after a -> a c名 (b deleted) -> caret before 名 -> acX名
+    // abc名前 -> abc名 -> caret after a -> b deleted: ac名 -> caret before 名 -> acX名
     const auto want = expected_demo([](demo::Scene& s) {
         s.box.insert("abc名前");
         s.box.backspace();

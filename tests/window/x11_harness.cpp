@@ -305,6 +305,57 @@ toolkit::Image screenshot(Display* d, ::Window w) {
     return out;
 }
 
+WindowWatch::WindowWatch(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    if (!display_) throw std::runtime_error("cannot connect to " + display);
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+WindowWatch::~WindowWatch() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void WindowWatch::read_pending() {
+    while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        const auto now = Clock::now();
+        const auto add = [&](What what, ::Window w) {
+            const auto size = sizes_.count(w) ? sizes_[w] : std::pair<int, int>{0, 0};
+            events_.push_back({what, w, size.first, size.second, now});
+        };
+        switch (e.type) {
+            case CreateNotify:
+                sizes_[e.xcreatewindow.window] = {e.xcreatewindow.width, e.xcreatewindow.height};
+                add(What::Create, e.xcreatewindow.window);
+                break;
+            case MapNotify: add(What::Map, e.xmap.window); break;
+            case UnmapNotify: add(What::Unmap, e.xunmap.window); break;
+            case DestroyNotify: add(What::Destroy, e.xdestroywindow.window); break;
+            default: break;
+        }
+    }
+}
+
+bool WindowWatch::wait(Clock::duration limit, const std::function<bool(const std::vector<Event>&)>& until) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        read_pending();
+        if (until(events_)) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{ConnectionNumber(display_), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+    }
+}
+
+std::optional<WindowWatch::Event> WindowWatch::first_map(int width, int height) const {
+    for (const Event& e : events_)
+        if (e.what == What::Map && e.width == width && e.height == height) return e;
+    return std::nullopt;
+}
+
 std::vector<std::string> read_lines(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;

@@ -92,6 +92,37 @@ void request_close(Display* d, ::Window w);
 // The window's client area as an image (0x00RRGGBB).
 toolkit::Image screenshot(Display* d, ::Window w);
 
+// Watches the top-level windows that programs create, map, unmap and destroy on a display,
+// through a connection of its own.
+class WindowWatch {
+public:
+    enum class What { Create, Map, Unmap, Destroy };
+    struct Event {
+        What what;
+        ::Window window;
+        int width, height;  // from the window's creation
+        Clock::time_point when;
+    };
+
+    explicit WindowWatch(const std::string& display);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Reads the events that arrive until `until` holds for the events so far or `limit`
+    // passes; returns whether `until` held.
+    bool wait(Clock::duration limit, const std::function<bool(const std::vector<Event>&)>& until);
+    const std::vector<Event>& events() const { return events_; }
+    // The first map of a window created with this size, if any.
+    std::optional<Event> first_map(int width, int height) const;
+
+private:
+    void read_pending();
+    Display* display_ = nullptr;
+    std::map<::Window, std::pair<int, int>> sizes_;
+    std::vector<Event> events_;
+};
+
 // Polls a text file until it holds a line equal to `line`.
 bool wait_for_line(const std::filesystem::path& file, const std::string& line, Clock::duration limit);
 std::vector<std::string> read_lines(const std::filesystem::path& file);

@@ -403,6 +403,10 @@ Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string
     if (owner_window) {
         SDL_SetWindowModalFor(box, owner_window);
         x11::add_initial_state(box, "_NET_WM_STATE_MODAL");
+    } else if (!windows_.empty()) {
+        // No owner (a start-up error under the splash): still kept above our other window,
+        // which a window manager may keep on top of ordinary ones.
+        SDL_SetWindowModalFor(box, windows_.begin()->second);
     }
     const bool text_input_was_on = SDL_IsTextInputActive();
     if (text_input_was_on) SDL_StopTextInput();

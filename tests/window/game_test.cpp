@@ -1,0 +1,182 @@
+// The game itself in a real window under a private Xvfb, run in a temporary copy of its
+// working folder so that the build's own files are never touched.
+#include <gtest/gtest.h>  // before Xlib, whose macros clash with its names
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "x11_harness.h"
+#ifdef HAVE_PICTURES
+#include "pictures/pictures.h"
+#endif
+
+namespace {
+
+using namespace xharness;
+namespace fs = std::filesystem;
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+constexpr int kMainW = 792, kMainH = 545;
+constexpr int kSplashW = 606, kSplashH = 372;
+constexpr toolkit::Color kBlankFace = toolkit::rgb(0xFF, 0x80, 0x40);
+constexpr toolkit::Color kField = toolkit::rgb(0x00, 0x60, 0x00);
+
+bool is_dialog(Display* d, ::Window w) {
+    const auto type = atom_property(d, w, "_NET_WM_WINDOW_TYPE");
+    return std::find(type.begin(), type.end(), "_NET_WM_WINDOW_TYPE_DIALOG") != type.end();
+}
+
+class RealGame : public ::testing::Test {
+protected:
+    Xvfb x;
+    TempDir tmp;
+    fs::path folder = tmp.path() / "game";
+    fs::path out = tmp.path() / "out.txt";
+    fs::path err = tmp.path() / "err.txt";
+    std::unique_ptr<WindowWatch> watch;
+    std::unique_ptr<Process> game;
+
+    void SetUp() override { fs::copy(GAME_DIR, folder, fs::copy_options::recursive); }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::string text;
+            for (const std::string& l : read_lines(err)) text += "  " + l + "\n";
+            std::printf("game errors:\n%s", text.c_str());
+        }
+    }
+    Display* d() { return x.display(); }
+
+    void start() {
+        watch = std::make_unique<WindowWatch>(x.display_name());
+        game = std::make_unique<Process>(
+            std::vector<std::string>{SEKUYADO_EXE},
+            std::map<std::string, std::string>{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}}, folder,
+            out, err);
+    }
+};
+
+TEST_F(RealGame, StartUpShowsTheSplashThenTheBlankBoardCentred) {
+    start();
+    ASSERT_TRUE(watch->wait(30s, [](const auto& events) {
+        return std::any_of(events.begin(), events.end(), [](const WindowWatch::Event& e) {
+            return e.what == WindowWatch::What::Map && e.width == kMainW && e.height == kMainH;
+        });
+    })) << "the main window never came up";
+    // The splash came first and was gone before the main window was shown.
+    const auto splash = watch->first_map(kSplashW, kSplashH);
+    const auto main = watch->first_map(kMainW, kMainH);
+    ASSERT_TRUE(splash) << "no splash window was shown";
+    EXPECT_LT(splash->when, main->when);
+    bool splash_gone = false;
+    for (const WindowWatch::Event& e : watch->events()) {
+        if (e.when > main->when) break;
+        if (e.window == splash->window && e.what != WindowWatch::What::Map && e.what != WindowWatch::What::Create)
+            splash_gone = true;
+    }
+    EXPECT_TRUE(splash_gone);
+
+    const auto w = wait_for_window(d(), "Sekuyado", 30s, [&](::Window c) {
+        const Geometry g = geometry(d(), c);
+        return g.width == kMainW && g.height == kMainH;
+    });
+    ASSERT_TRUE(w);
+    const Geometry g = geometry(d(), *w);
+    EXPECT_EQ(g.x, (kScreenW - kMainW) / 2);
+    EXPECT_EQ(g.y, (kScreenH - kMainH) / 2);
+
+    // Wait for the first present: the blank tile's face in the first cell.
+    toolkit::Image shot;
+    const auto deadline = Clock::now() + 20s;
+    do {
+        shot = screenshot(d(), *w);
+    } while (shot.at(28 + 10, 30 + 10) != kBlankFace && Clock::now() < deadline);
+
+    // Every cell: the tile's black outline and the orange face.
+    int wrong_cells = 0;
+    for (int cell = 0; cell < 136; ++cell) {
+        const int cx = 28 + 39 * (cell % 17), cy = 30 + 51 * (cell / 17);
+        bool ok = shot.at(cx, cy) == toolkit::kBlack && shot.at(cx + 38, cy + 50) == toolkit::kBlack;
+        for (int y = 2; y <= 47 && ok; ++y)
+            for (int x2 = 2; x2 <= 35 && ok; ++x2) ok = shot.at(cx + x2, cy + y) == kBlankFace;
+        if (!ok) ++wrong_cells;
+    }
+    EXPECT_EQ(wrong_cells, 0);
+    // The board field around the cells, and the empty counter well.
+    for (const auto& [px, py] : {std::pair{16, 18}, {27, 29}, {703, 448}, {691, 438}, {20, 440}}) {
+        EXPECT_EQ(shot.at(px, py), kField) << px << "," << py;
+    }
+    for (const auto& [px, py] : {std::pair{73, 478}, {169, 515}, {120, 500}}) {
+        EXPECT_EQ(shot.at(px, py), toolkit::kBlack) << px << "," << py;
+    }
+    EXPECT_EQ(shot.at(170, 490), toolkit::kWhite);
+
+#ifdef HAVE_PICTURES
+    // The whole window: the background with the blank tile composed into every cell.
+    toolkit::Image want = toolkit::crop(pictures::load(pictures::Picture::Background), 0, 0, kMainW, kMainH);
+    const toolkit::Image sheet = pictures::load(pictures::Picture::TilesNormal);
+    for (int cell = 0; cell < 136; ++cell)
+        toolkit::blit(want, 28 + 39 * (cell % 17), 30 + 51 * (cell / 17), sheet, 312, 153, 39, 51);
+    int differ = 0;
+    for (int y = 0; y < kMainH; ++y)
+        for (int x2 = 0; x2 < kMainW; ++x2) differ += shot.at(x2, y) != want.at(x2, y);
+    EXPECT_EQ(differ, 0);
+#endif
+
+    request_close(d(), *w);
+    EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
+}
+
+TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"date/high.jan removed", [](const fs::path& f) { fs::remove(f / "date" / "high.jan"); }},
+        {"the date folder removed", [](const fs::path& f) { fs::remove_all(f / "date"); }},
+        {"three entries only", [](const fs::path& f) {
+             std::ofstream(f / "date" / "high.jan", std::ios::binary) << "\"A\",1\r\n\"B\",2\r\n\"C\",3\r\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
+        c.spoil(folder);
+        std::vector<fs::path> before;
+        if (fs::exists(folder / "date"))
+            for (const auto& entry : fs::directory_iterator(folder / "date")) before.push_back(entry.path());
+
+        start();
+        const auto box = wait_for_window(d(), "Sekuyado", 30s, [&](::Window w) { return is_dialog(d(), w); });
+        ASSERT_TRUE(box) << "no message box";
+        // The box carries text: dark glyph pixels on its face.
+        toolkit::Image shot;
+        const auto deadline = Clock::now() + 10s;
+        long dark = 0;
+        do {
+            shot = screenshot(d(), *box);
+            dark = std::count(shot.pixels().begin(), shot.pixels().end(), toolkit::kBlack);
+        } while (dark < 50 && Clock::now() < deadline);
+        EXPECT_GE(dark, 50);
+        EXPECT_FALSE(watch->first_map(kMainW, kMainH)) << "the main window came up despite the error";
+
+        ASSERT_TRUE(xdotool(x.display_name(), {"key", "Return"}));
+        const auto status = game->wait_exit(20s);
+        ASSERT_TRUE(status) << "the game did not end after the message";
+        EXPECT_NE(*status, 0);
+        EXPECT_LT(*status, 128) << "ended by a signal";
+        // Nothing was written into the working folder's date folder.
+        std::vector<fs::path> after;
+        if (fs::exists(folder / "date"))
+            for (const auto& entry : fs::directory_iterator(folder / "date")) after.push_back(entry.path());
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+    }
+}
+
+}  // namespace
