@@ -44,6 +44,7 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
         ui.present_changed();
     };
     const auto new_game = [&] {
+        form->Picture10.move(window::kHiddenX, 0);  // a cleared board left the congratulations up
         form->Form_Load();
         form->screen = 0;
         form->Form_MouseMove(749, 30);
@@ -60,6 +61,7 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
     };
 
     new_game();
+    int pairs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto [a, c] = find_pair();
@@ -69,8 +71,11 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
         }
         press_cell(a);
         state.ResumeTiming();
+        const auto before = form->taken;
         press_cell(c);
+        pairs += form->taken > before;
     }
+    state.counters["pairs_taken"] = pairs;
     form.reset();
     fs::current_path(old);
     fs::remove_all(dir);

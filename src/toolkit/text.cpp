@@ -123,6 +123,7 @@ TextRenderer::~TextRenderer() {
     for (FT_Face f : impl_->faces)
         if (f) FT_Done_Face(f);
     if (impl_->library) FT_Done_FreeType(impl_->library);
+    FcFini();
 }
 
 int TextRenderer::pixel_size(double points) {
