@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "file_output.h"
 #include "effects.h"
 #include "wave_writer.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     } files[] = {{"ketei.wav", effects::wooden_click}, {"kesi.wav", effects::bright_chime}, {"can.wav", effects::soft_blip}};
     for (const auto& f : files) {
         const std::string path = dir + "/" + f.name;
-        if (!wave::save(path, wave::encode(f.make(), effects::kSampleRate))) {
+        if (!assets::save_file(path, wave::encode(f.make(), effects::kSampleRate))) {
             std::fprintf(stderr, "make_effects: cannot write %s\n", path.c_str());
             return 1;
         }

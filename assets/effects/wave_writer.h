@@ -10,7 +10,5 @@ namespace wave {
 // Samples from -1 to 1 (clipped), one channel; the RIFF WAVE bytes of them.
 std::vector<std::uint8_t> encode(const std::vector<float>& samples, int sample_rate);
 
-// Writes through a temporary file and a rename, so a failure never leaves half a file.
-bool save(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace wave

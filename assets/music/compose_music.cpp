@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "file_output.h"
 #include "pieces.h"
 #include "smf_writer.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
                      {"help.mid", pieces::help_music}};
         for (const auto& f : files) {
             const std::string path = dir + "/" + f.name;
-            if (!smf::save(path, f.make())) {
+            if (!assets::save_file(path, f.make())) {
                 std::fprintf(stderr, "compose_music: cannot write %s\n", path.c_str());
                 return 1;
             }

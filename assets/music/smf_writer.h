@@ -42,7 +42,5 @@ private:
 // The whole file, format 1.
 std::vector<std::uint8_t> write(const std::vector<Track>& tracks, int ticks_per_quarter);
 
-// Writes through a temporary file and a rename, so a failure never leaves half a file.
-bool save(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace smf

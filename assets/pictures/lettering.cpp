@@ -17,28 +17,6 @@ namespace art {
 
 namespace {
 
-// The file of a font family, or "" when fontconfig does not know that very family
-// (it would otherwise answer with any font it has).
-std::string font_file(const char* family) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string path;
-    if (match) {
-        FcChar8* found = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-            FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0 &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return path;
-}
-
 struct Bitmap {
     int left = 0, top = 0, w = 0, h = 0, advance = 0;
     std::vector<float> a;
@@ -134,13 +112,13 @@ Lettering::Lettering() : impl_(std::make_unique<Impl>()) {
                               {"IPAPGothic", "fonts-ipafont-gothic"},
                               {"IPAMincho", "fonts-ipafont-mincho"}};
     for (int i = 0; i < 3; ++i) {
-        const std::string path = font_file(wanted[i].family);
+        const std::string path = toolkit::find_font_file(wanted[i].family);
         if (!path.empty() && FT_New_Face(impl_->library, path.c_str(), 0, &impl_->faces[i]) == 0) continue;
         if (i == 2) {
             // The brush-like faces fall back to the Gothic; the pictures stay complete.
             std::fprintf(stderr, "make_pictures: IPAMincho not found (package %s); using IPAGothic\n",
                          wanted[i].package);
-            FT_New_Face(impl_->library, font_file("IPAGothic").c_str(), 0, &impl_->faces[i]);
+            FT_New_Face(impl_->library, toolkit::find_font_file("IPAGothic").c_str(), 0, &impl_->faces[i]);
             continue;
         }
         throw LetteringError(std::string("the font ") + wanted[i].family +

@@ -18,7 +18,7 @@ void Form1::readscores() {
         Label3[i].caption = entry.name;
         Label4[i].caption = std::to_string(entry.value);
     }
-    window_->surface_changed(false);
+    window_->surface_changed();
 }
 
 void Form1::writescores() {
@@ -106,7 +106,7 @@ void Form1::Picture9_MouseDown(double x, double y) {
     }
     for (auto* labels : {&Label2, &Label3, &Label4})
         for (auto& label : *labels) label.color = toolkit::kWhite;
-    window_->surface_changed(false);
+    window_->surface_changed();
 }
 
 }  // namespace window

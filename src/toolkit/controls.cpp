@@ -104,7 +104,7 @@ Surface::Surface(int client_width, int client_height, int left, int top, bool bo
 
 void Surface::refresh() {
     shown_ = image_;
-    if (owner_) owner_->surface_changed(true);
+    if (owner_) owner_->surface_changed();
 }
 
 void Surface::set_background(Color c) { image_.fill(c); }
@@ -112,7 +112,7 @@ void Surface::set_background(Color c) { image_.fill(c); }
 void Surface::set_left(int x) { left_ = x; changed_shape(); }
 void Surface::set_top(int y) { top_ = y; changed_shape(); }
 void Surface::move(int x, int y) { left_ = x; top_ = y; changed_shape(); }
-void Surface::changed_shape() { if (owner_) owner_->surface_changed(false); }
+void Surface::changed_shape() { if (owner_) owner_->surface_changed(); }
 
 Rect Surface::client_rect() const {
     const int b = border_ ? 1 : 0;

@@ -22,6 +22,9 @@ struct Glyph {
     std::vector<std::uint8_t> mask;  // one byte per pixel, 1 where ink
 };
 
+
+}  // namespace
+
 std::string find_font_file(const char* family) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -43,8 +46,6 @@ std::string find_font_file(const char* family) {
     FcPatternDestroy(pattern);
     return path;
 }
-
-}  // namespace
 
 struct TextRenderer::Impl {
     FT_Library library = nullptr;

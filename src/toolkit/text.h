@@ -52,6 +52,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The file of a font family, or "" when fontconfig does not know that very family (it would
+// otherwise answer with any font it has).
+std::string find_font_file(const char* family);
+
 // Decodes one UTF-8 code point at `pos`, advancing it; malformed bytes give U+FFFD.
 char32_t next_code_point(std::string_view utf8, std::size_t& pos);
 

@@ -35,10 +35,10 @@ Surface* Window::child_at(int x, int y) const {
 void Window::set_focus(TextBox* box) {
     focus_ = box;
     ui_.backend().text_input(*this, box);
-    surface_changed(false);
+    surface_changed();
 }
 
-void Window::surface_changed(bool refreshed) { ui_.mark_changed(*this, refreshed); }
+void Window::surface_changed() { ui_.mark_changed(*this); }
 
 void Ui::remove_window(Window& window) {
     std::erase(windows_, &window);
@@ -100,13 +100,13 @@ void Ui::text_typed(Window& window, std::string_view utf8) {
     if (modal_ || !window.focus() || !window.focus()->visible) return;
     window.focus()->set_preedit({});
     window.focus()->insert(utf8);
-    mark_changed(window, false);
+    mark_changed(window);
 }
 
 void Ui::text_editing(Window& window, std::string_view utf8) {
     if (modal_ || !window.focus() || !window.focus()->visible) return;
     window.focus()->set_preedit(std::string(utf8));
-    mark_changed(window, false);
+    mark_changed(window);
 }
 
 void Ui::key_pressed(Window& window, Key key) {
@@ -121,7 +121,7 @@ void Ui::key_pressed(Window& window, Key key) {
         case Key::End: box->caret_end(); break;
         case Key::Other: return;
     }
-    mark_changed(window, false);
+    mark_changed(window);
 }
 
 void Ui::close_requested(Window& window) {
@@ -150,12 +150,7 @@ void Ui::run_due_timers(std::uint64_t now) {
     }
 }
 
-void Ui::mark_changed(Window& window, bool present_now) {
-    if (present_now && window.shown_on_screen) {
-        backend_.present(window);
-        std::erase(changed_, &window);
-        return;
-    }
+void Ui::mark_changed(Window& window) {
     if (std::find(changed_.begin(), changed_.end(), &window) == changed_.end()) changed_.push_back(&window);
 }
 

@@ -57,7 +57,7 @@ public:
     std::function<void()> on_close_request;
 
     // Called by surfaces of this window when something visible changed.
-    void surface_changed(bool refreshed);
+    void surface_changed();
 
 private:
     Ui& ui_;
@@ -108,9 +108,10 @@ public:
     std::optional<std::uint64_t> next_timer_due() const;
     void run_due_timers(std::uint64_t now);
 
-    // Presents every window whose look changed since it was last presented.
+    // Presents every window whose look changed since it was last presented. Backends call it
+    // after each event they dispatch, so one handler's refreshes reach the screen together.
     void present_changed();
-    void mark_changed(Window& window, bool present_now);
+    void mark_changed(Window& window);
 
 private:
     struct Capture {

@@ -200,6 +200,7 @@ private:
 
     void new_deal();
     void replay();
+    void accept_second_pick();
     void take_pair();
     void press_look();
     void show_normal_look(const Button& b);

@@ -37,7 +37,7 @@ void Form1::Picture5_MouseDown(double x, double y) {
             level = item.level;
             Label1.box.x = 8;
             Label1.box.y = tick_top(level);
-            window_->surface_changed(false);  // a label repaints itself
+            window_->surface_changed();  // a label repaints itself
             return;
         }
     }

@@ -39,9 +39,7 @@ void Form1::Form_MouseDown(int button) {
                    secondkind == board::kNoPick && screen == 1) {
             if (level == kBeginner) {
                 if (board::beginner_check(board, firstkind, firstcell, target)) {
-                    secondkind = board[target];
-                    secondcell = target;
-                    highlight_cell(target);
+                    accept_second_pick();
                     playwave("kesi.wav");
                     window_->refresh();
                 }
@@ -81,11 +79,15 @@ void Form1::take_pair() {
     if (taken == board::kCells) omedetou();
 }
 
-void Form1::tyukyu() {
-    if (!board::blocking_check(board, board::kDragons, firstkind, firstcell, target, hold)) return;
+void Form1::accept_second_pick() {
     secondkind = board[target];
     secondcell = target;
     highlight_cell(target);
+}
+
+void Form1::tyukyu() {
+    if (!board::blocking_check(board, board::kDragons, firstkind, firstcell, target, hold)) return;
+    accept_second_pick();
     window_->refresh();
     keisan();
     playwave("kesi.wav");
@@ -93,9 +95,7 @@ void Form1::tyukyu() {
 
 void Form1::joukyuu() {
     if (!board::blocking_check(board, board::kHonors, firstkind, firstcell, target, hold)) return;
-    secondkind = board[target];
-    secondcell = target;
-    highlight_cell(target);
+    accept_second_pick();
     window_->refresh();
     playwave("kesi.wav");
 }

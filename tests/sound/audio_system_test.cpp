@@ -10,6 +10,7 @@
 
 #include "sound/audio_system.h"
 #include "sound/music_channel.h"
+#include "file_output.h"
 #include "support.h"
 #include "wave_writer.h"
 
@@ -93,7 +94,7 @@ TEST_F(DiskAudio, ANewEffectCutsOffTheOneStillSounding) {
         tone[i] = 0.5f * static_cast<float>(std::sin(static_cast<double>(i) * 2.0 * std::numbers::pi * 440.0 / kRate));
     }
     const std::string long_one = dir.file("tone.wav");
-    ASSERT_TRUE(wave::save(long_one, wave::encode(tone, kRate)));
+    ASSERT_TRUE(assets::save_file(long_one, wave::encode(tone, kRate)));
     open();
     audio->effects().playwave(long_one);
     std::this_thread::sleep_for(150ms);

@@ -377,3 +377,52 @@ TEST(NoDisplay, CreateFailsWithAClearMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long messages (a file path and a reason, say) wrap inside the box instead of running off it.
+TEST(MessageBoxLook, LinesWrapWithinTheBoxAndKeepEveryCharacter) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // empty: only check the wrapping
+    };
+    std::string kana;
+    for (int i = 0; i < 60; ++i) kana += "あ";
+    const std::string words = "The score file date/high.jan could not be read because it holds fewer than fifteen entries";
+    const Case cases[] = {
+        {"もう取れないよ！", {"もう取れないよ！"}},
+        {"one\ntwo\r\nthree\n", {"one", "two", "three"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {kana, {}},
+        {words, {}},
+    };
+    toolkit::TextRenderer& text = toolkit::TextRenderer::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto look = toolkit::layout_message_box(c.text, "Sekuyado", toolkit::MessageStyle::Ok);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(look.lines, c.lines);
+        }
+        std::string joined;
+        for (const std::string& line : look.lines) {
+            EXPECT_LE(look.text_x + text.measure(line, toolkit::kMessageFont), look.width - 12) << line;
+            joined += line;
+        }
+        if (c.lines.empty()) {
+            EXPECT_GT(look.lines.size(), 1u);
+            // Nothing lost but the spaces the lines were broken at.
+            std::string plain = c.text, got = joined;
+            std::erase(plain, ' ');
+            std::erase(got, ' ');
+            EXPECT_EQ(got, plain);
+        }
+        // The buttons lie inside the box, below the text.
+        for (const auto& b : look.buttons) {
+            EXPECT_GE(b.box.y, look.text_y + look.line_height * static_cast<int>(look.lines.size()));
+            EXPECT_LE(b.box.x + b.box.w, look.width);
+            EXPECT_LE(b.box.y + b.box.h, look.height);
+        }
+    }
+}
+
+}  // namespace

@@ -141,6 +141,9 @@ MessageBoxLook layout_message_box(std::string_view text, std::string_view captio
     }
     look.default_button = 0;
 
+    // A closing line break starts no empty last line.
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
