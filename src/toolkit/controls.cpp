@@ -100,7 +100,7 @@ void TextBox::draw(Image& target, int origin_x, int origin_y, bool focused) cons
 }
 
 Surface::Surface(int client_width, int client_height, int left, int top, bool border)
-    : image_(client_width, client_height), shown_(client_width, client_height), left_(left), top_(top), border_(border) {}
+    : image_(client_width, client_height), left_(left), top_(top), border_(border) {}
 
 void Surface::refresh() {
     shown_ = image_;

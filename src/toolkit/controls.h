@@ -69,6 +69,7 @@ public:
 
     Image& image() { return image_; }
     const Image& image() const { return image_; }
+    // Empty until the first refresh: buffers that are never shown never hold a second copy.
     const Image& shown() const { return shown_; }
 
     // Makes what was drawn visible.

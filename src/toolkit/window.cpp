@@ -13,7 +13,7 @@ Window::Window(Ui& ui, WindowKind kind, std::string caption, int client_width, i
 Window::~Window() { ui_.remove_window(*this); }
 
 Image Window::compose() const {
-    Image out = shown();
+    Image out = shown().width() ? shown() : Image(image().width(), image().height());
     for (const Label* label : labels) label->draw(out, 0, 0);
     for (const Surface* child : children) {
         if (child->left() >= out.width() || child->top() >= out.height()) continue;

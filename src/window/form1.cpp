@@ -13,7 +13,6 @@ namespace {
 void put_picture(Surface& surface, Picture picture) {
     const toolkit::Image image = pictures::load(picture);
     toolkit::blit(surface.image(), 0, 0, image, 0, 0, image.width(), image.height());
-    surface.refresh();
 }
 
 toolkit::Font font(toolkit::Face face, double points, bool bold = false) { return {face, points, bold}; }
@@ -49,7 +48,6 @@ Form1::Form1(Services services)
     put_picture(Picture9, Picture::ScoreTable);
     put_picture(Picture10, Picture::Congratulations);
     Picture11.set_background(toolkit::kBlack);
-    Picture11.refresh();
     Picture11.font = font(toolkit::Face::Gothic, 9);
 
     // Bottom to top: when two panels are up at once, the one opened later lies over the
@@ -57,6 +55,7 @@ Form1::Form1(Services services)
     for (Surface* panel : {&Picture8, &Picture10, &Picture9, &Picture5, &Picture11}) {
         panel->attach(&form);
         form.children.push_back(panel);
+        panel->refresh();
     }
 
     Label1 = {"レ", {8, 65, 17, 25}, font(toolkit::Face::PGothic, 15.75, true), toolkit::kBlack};
@@ -140,6 +139,7 @@ std::unique_ptr<Form1> start_up(Services services) {
     // Form2, the splash: shown and painted while the main window loads.
     toolkit::Window splash(ui, toolkit::WindowKind::Splash, kTitle, 606, 372);
     put_picture(splash, Picture::Splash);
+    splash.refresh();
     backend.center(splash);
     backend.show(splash);
     backend.present(splash);

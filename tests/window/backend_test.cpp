@@ -226,9 +226,10 @@ TEST_F(DemoTest, TypedTextAndEditingKeysReachTheFocusedTextBox) {
     const ::Window w = start_main();
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(xdotool(x.display_name(), {"windowfocus", "--sync", id(w)}));
-    // Characters outside the keyboard map make xdotool remap a key for a moment; a slow
-    // pace gives the program time to read each one before the map is put back.
-    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "80", "abc名前"}));
+    // Kanji on keys of their own first: xdotool's remapping of a key for a moment can be
+    // missed by a program under load.
+    ASSERT_TRUE(bind_characters(d(), "abc名前X"));
+    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "20", "abc名前"}));
     EXPECT_EQ(wait_for_image(w, expected_demo([](demo::Scene& s) { s.box.insert("abc名前"); })), "");
     ASSERT_TRUE(xdotool(x.display_name(), {"key", "--delay", "20", "BackSpace", "Home", "Right", "Delete", "End", "Left"}));
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "20", "X"}));

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "toolkit/text.h"
 
 namespace xharness {
 
@@ -270,6 +273,40 @@ void request_close(Display* d, ::Window w) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XFlush(d);
+}
+
+bool bind_characters(Display* d, const std::string& utf8) {
+    int min_code = 0, max_code = 0;
+    XDisplayKeycodes(d, &min_code, &max_code);
+    int per = 0;
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per);
+    if (!map) return false;
+    const auto mapped = [&](KeySym sym) {
+        for (int i = 0; i < (max_code - min_code + 1) * per; ++i)
+            if (map[i] == sym) return true;
+        return false;
+    };
+    std::vector<int> spare;
+    for (int code = min_code; code <= max_code; ++code) {
+        bool empty = true;
+        for (int j = 0; j < per; ++j) empty = empty && map[(code - min_code) * per + j] == NoSymbol;
+        if (empty) spare.push_back(code);
+    }
+    std::vector<KeySym> wanted;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = toolkit::next_code_point(utf8, pos);
+        // Keysyms for Unicode characters beyond Latin-1 are 0x01000000 + the code point.
+        const KeySym sym = cp < 0x100 ? static_cast<KeySym>(cp) : 0x01000000ul + cp;
+        if (!mapped(sym) && std::find(wanted.begin(), wanted.end(), sym) == wanted.end()) wanted.push_back(sym);
+    }
+    XFree(map);
+    if (wanted.size() > spare.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        KeySym sym = wanted[i];
+        XChangeKeyboardMapping(d, spare[i], 1, &sym, 1);
+    }
+    XSync(d, False);
+    return true;
 }
 
 ::Window input_focus(Display* d) {

@@ -86,6 +86,10 @@ std::vector<unsigned long> property(Display* d, ::Window w, const char* name);
 std::vector<std::string> atom_property(Display* d, ::Window w, const char* name);
 // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
 void request_close(Display* d, ::Window w);
+// Puts each of `text`'s characters that the keyboard map lacks on a spare key for good, so
+// that xdotool can type them without remapping keys on the fly (which programs under load
+// can miss). Returns false when there are not enough spare keys.
+bool bind_characters(Display* d, const std::string& utf8);
 // The window the X server sends keyboard events to.
 ::Window input_focus(Display* d);
 
