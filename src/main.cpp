@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <thread>
 
-#include "sound/audio_system.h"
+#include "sound/lazy_audio.h"
 #include "sound/music_channel.h"
 #include "toolkit/sdl/sdl_backend.h"
+#include "toolkit/text.h"
 #include "window/form1.h"
 
 namespace {
@@ -25,13 +27,22 @@ double seconds_since_midnight() {
 }  // namespace
 
 int main() {
+    // Loading the fonts (fontconfig's configuration and cache, the two faces) takes longer
+    // than opening the display: do it meanwhile. A failure is reported when the game first
+    // prints, on the main thread.
+    std::jthread warm_fonts([] {
+        try {
+            toolkit::TextRenderer::instance();
+        } catch (const toolkit::FontError&) {
+        }
+    });
     try {
         auto backend = toolkit::SdlBackend::create();
         toolkit::Ui ui(*backend);
-        auto audio = sound::AudioSystem::open();
-        sound::MusicChannel music(audio->music_device());
+        sound::LazyAudio audio;
+        sound::MusicChannel music(audio);
         try {
-            auto game = window::start_up({ui, music, audio->effects(), seconds_since_midnight});
+            auto game = window::start_up({ui, music, audio, seconds_since_midnight});
             return backend->run(ui);
         } catch (const toolkit::ProgramEnd& end) {
             return end.status;

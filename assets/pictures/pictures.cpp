@@ -1,6 +1,10 @@
 #include "pictures/pictures.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -63,6 +67,15 @@ toolkit::Image load(Picture picture) {
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(image.row(y), e.pixels + row_bytes * static_cast<std::size_t>(y), row_bytes);
     return image;
+}
+
+void release_memory() {
+    // The pictures are read-only data of the executable: the pages can be given back, and
+    // are read in again from the file should a picture be loaded once more.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(sekuyado_pictures_blob) + page - 1) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(sekuyado_pictures_blob_end) / page * page;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 }  // namespace pictures

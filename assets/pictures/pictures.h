@@ -24,4 +24,8 @@ constexpr int kPictureCount = 10;
 // The picture's pixels as 0x00RRGGBB (the icon as 0xAARRGGBB).
 toolkit::Image load(Picture p);
 
+// Gives the memory behind the built-in pictures back to the system once they are loaded;
+// a later load still works.
+void release_memory();
+
 }  // namespace pictures

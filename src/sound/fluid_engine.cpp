@@ -182,7 +182,9 @@ bool FluidEngine::at_end() {
 void FluidEngine::render(std::int16_t* stereo, int frames) {
     if (frames <= 0) return;
     std::lock_guard lock(state_->mutex);
-    if (!state_->synth) {
+    // With nothing to play, silence costs nothing: the synth (its reverb and chorus
+    // included) would otherwise run all the time the game sits idle.
+    if (!state_->synth || (!state_->player && fluid_synth_get_active_voice_count(state_->synth) == 0)) {
         std::memset(stereo, 0, static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t));
         return;
     }

@@ -148,6 +148,7 @@ std::unique_ptr<Form1> start_up(Services services) {
     auto form = std::make_unique<Form1>(std::move(services));
     form->Form_Load();
 
+    pictures::release_memory();
     backend.unload(splash);
     backend.show(form->window());
     backend.present(form->window());

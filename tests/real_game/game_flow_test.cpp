@@ -129,7 +129,12 @@ protected:
     }
     // The deal the real game just wrote, replayed in the mirror.
     void mirror_the_deal() {
-        const auto saved = board::read_saved_deal(game_dir / kDealFile);
+        // The game writes it once the dealt board is on the window: wait for it.
+        board::SavedDeal saved = board::read_saved_deal(game_dir / kDealFile);
+        for (const auto deadline = Clock::now() + 10s; !saved.board && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(50ms);
+            saved = board::read_saved_deal(game_dir / kDealFile);
+        }
         ASSERT_TRUE(saved.board) << saved.error;
         // The mirror's own start wrote a deal of its own: replace it and replay.
         mirror->click(749, 140);  // retry
@@ -264,8 +269,8 @@ TEST_F(GameFlowTest, HelpDuringABeginnerGameReturnsWithTheClockRunningOn) {
     ASSERT_FALSE(HasFatalFailure());
     std::this_thread::sleep_for(1500ms);
     click_button(kHelpButton);
-    const toolkit::Image at_open = screenshot(x.display(), win);
     expect_same("the help menu", {kPanelX, kPanelY, 691, 432});
+    const toolkit::Image at_open = screenshot(x.display(), win);
     click(panel_x(300), panel_y(40));  // the beginner rules
     expect_same("the beginner rules page", {kPanelX, kPanelY, 691, 432});
     click(panel_x(300), panel_y(380));

@@ -365,6 +365,40 @@ TEST_F(DemoTest, BoxWithoutOwnerIsCentredOnTheScreenAndAnswered) {
     EXPECT_TRUE(logged("answer ok"));
 }
 
+// With a window manager the frame counts: the outer window is what gets centred, and the
+// box is centred over its owner's outer window. Needs openbox; skipped without it.
+TEST_F(DemoTest, UnderAWindowManagerTheOuterWindowIsCentred) {
+    if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) GTEST_SKIP() << "openbox is not installed";
+    Process wm({"openbox"}, {{"DISPLAY", x.display_name()}});
+    ASSERT_TRUE(eventually([&] { return !property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty(); }));
+    const ::Window w = start_main();
+    ASSERT_NE(w, 0u);
+    // Left, right, top, bottom.
+    const auto frame_of = [&](::Window c) { return property(d(), c, "_NET_FRAME_EXTENTS"); };
+    ASSERT_TRUE(eventually([&] { return frame_of(w).size() == 4; }));
+    const auto f = frame_of(w);
+    ASSERT_GT(f[2], 0u) << "the manager gave the window no title bar";
+    const auto outer = [&](::Window c) {
+        const Geometry g = geometry(d(), c);
+        const auto e = frame_of(c);
+        return Geometry{g.x - static_cast<int>(e[0]), g.y - static_cast<int>(e[2]),
+                        g.width + static_cast<int>(e[0] + e[1]), g.height + static_cast<int>(e[2] + e[3])};
+    };
+    const Geometry o = outer(w);
+    EXPECT_EQ(o.x, (kScreenW - o.width) / 2);
+    EXPECT_EQ(o.y, (kScreenH - o.height) / 2);
+
+    click(w, demo::kAsk.x + 10, demo::kAsk.y + 10);
+    const auto box = wait_for_window(d(), "確認", 20s);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(eventually([&] { return frame_of(*box).size() == 4; }));
+    const Geometry b = outer(*box);
+    EXPECT_LE(std::abs((b.x + b.width / 2) - (o.x + o.width / 2)), 1);
+    EXPECT_LE(std::abs((b.y + b.height / 2) - (o.y + o.height / 2)), 1);
+    ASSERT_TRUE(xdotool(x.display_name(), {"key", "Return"}));
+    EXPECT_TRUE(saw("answer yes"));
+}
+
 TEST(NoDisplay, CreateFailsWithAClearMessage) {
     TempDir tmp;
     Process p({TOOLKIT_DEMO}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, tmp.path(), tmp.path() / "out",

@@ -42,6 +42,24 @@ SDL_Point centred(const SDL_Rect& area, int width, int height, const Borders& b)
     return {area.x + (area.w - outer_w) / 2 + b.left, area.y + (area.h - outer_h) / 2 + b.top};
 }
 
+// Moves a window that is not mapped yet so that its outer window, with the frame the window
+// manager says it will add (when `framed`), is centred in `area`; gives the outer corner.
+// A manager puts the frame's corner where the unmapped window was, so that is where the
+// window goes.
+SDL_Point place_framed(SDL_Window* window, const SDL_Rect& area, bool framed) {
+    Borders b;
+    if (framed) {
+        const x11::Frame f = x11::expected_frame(window, 200);
+        b = {f.top, f.left, f.bottom, f.right};
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Point client = centred(area, w, h, b);
+    const SDL_Point corner{client.x - b.left, client.y - b.top};
+    SDL_SetWindowPosition(window, corner.x, corner.y);
+    return corner;
+}
+
 // Copies `image` into the window's surface and puts it on the screen.
 void put_on_screen(SDL_Window* window, const Image& image) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -81,9 +99,9 @@ Key key_code(SDL_Keycode sym) {
 }
 
 // SDL wakes its own event wait by sending the newest window an event through a second
-// connection to the server. A window destroyed before the server has handled that event
-// draws an X error, which Xlib's default handler (back in place while SDL shuts down) turns
-// into an exit. A round trip first lets the server handle what was sent before.
+// connection to the server; a window destroyed before the server handled that event draws
+// a BadWindow error there. A round trip first makes that rare, the error handler set up
+// at start ignores what is left, and the destructor does not shut SDL down (see there).
 void destroy(SDL_Window* window) {
     x11::sync(window);
     SDL_DestroyWindow(window);
@@ -183,7 +201,6 @@ void SdlBackend::show(Window& window) {
         SDL_ShowWindow(existing);
         SDL_RaiseWindow(existing);
         window.shown_on_screen = true;
-        place(window, existing);
         return;
     }
     const int w = window.image().width(), h = window.image().height();
@@ -212,25 +229,13 @@ void SdlBackend::show(Window& window) {
             SDL_FreeSurface(icon);
         }
     }
+    // Centre the outer window, frame included.
+    const SDL_Point outer = place_framed(created, screen_of(nullptr), window.kind() == WindowKind::Main);
     windows_[&window] = created;
     SDL_ShowWindow(created);
     window.shown_on_screen = true;
-    place(window, created);
-}
-
-// Centres the window again once its frame is known, and records where it is.
-void SdlBackend::place(Window& window, SDL_Window* native_window) {
-    const Borders b = borders(native_window);
-    if (b.top || b.left || b.bottom || b.right) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(native_window, &w, &h);
-        const SDL_Point at = centred(screen_of(native_window), w, h, b);
-        SDL_SetWindowPosition(native_window, at.x, at.y);
-    }
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(native_window, &x, &y);
-    window.screen_x = x - b.left;
-    window.screen_y = y - b.top;
+    window.screen_x = outer.x;
+    window.screen_y = outer.y;
 }
 
 void SdlBackend::unload(Window& window) {
@@ -386,11 +391,13 @@ Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string
         return fallback_box(owner_window, text, caption, style, e.what());
     }
 
-    // Centred over its owner, or over the screen before there is one.
+    // Centred over its owner's outer window, or over the screen before there is one.
     SDL_Rect area = screen_of(owner_window);
     if (owner_window) {
+        const Borders b = borders(owner_window);
         SDL_GetWindowPosition(owner_window, &area.x, &area.y);
         SDL_GetWindowSize(owner_window, &area.w, &area.h);
+        area = {area.x - b.left, area.y - b.top, area.w + b.left + b.right, area.h + b.top + b.bottom};
     }
     const SDL_Point at = centred(area, look.width, look.height, {});
     const std::string title(caption);
@@ -408,6 +415,7 @@ Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string
         // which a window manager may keep on top of ordinary ones.
         SDL_SetWindowModalFor(box, windows_.begin()->second);
     }
+    place_framed(box, area, true);
     const bool text_input_was_on = SDL_IsTextInputActive();
     if (text_input_was_on) SDL_StopTextInput();
 

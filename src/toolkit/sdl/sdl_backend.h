@@ -40,7 +40,6 @@ private:
     SdlBackend() = default;
     SDL_Window* native(const Window& window) const;
     Window* window_for(std::uint32_t window_id) const;
-    void place(Window& window, SDL_Window* native_window);
     void dispatch(const SDL_Event& event);
     void close_all_main_windows();
 

@@ -34,6 +34,53 @@ int report_error(Display* display, XErrorEvent* e) {
 
 }  // namespace
 
+Frame expected_frame(SDL_Window* window, int wait_ms) {
+    const Native n = native(window);
+    if (!n.display) return {};
+    const ::Window root = DefaultRootWindow(n.display);
+    // Only a manager that announces itself can be asked.
+    const Atom check = XInternAtom(n.display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(n.display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) !=
+            Success ||
+        !data) {
+        return {};
+    }
+    XFree(data);
+    if (count == 0) return {};
+
+    const Atom extents = XInternAtom(n.display, "_NET_FRAME_EXTENTS", False);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = n.window;
+    e.xclient.message_type = XInternAtom(n.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    e.xclient.format = 32;
+    XSendEvent(n.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(n.display);
+
+    // Polled rather than waited for as an event, so that SDL still sees every event.
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(wait_ms);
+    for (;;) {
+        data = nullptr;
+        if (XGetWindowProperty(n.display, n.window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            Frame f;
+            if (format == 32 && count == 4) {
+                const long* v = reinterpret_cast<const long*>(data);
+                f = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+            }
+            XFree(data);
+            if (format == 32 && count == 4) return f;
+        }
+        if (SDL_GetTicks64() >= deadline) return {};
+        SDL_Delay(1);
+    }
+}
+
 void tolerate_errors() { XSetErrorHandler(report_error); }
 
 void set_window_type(SDL_Window* window, const char* type) {

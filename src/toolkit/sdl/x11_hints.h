@@ -28,6 +28,14 @@ void set_motif_hints(SDL_Window* window, unsigned long functions, unsigned long 
 // Adds a state such as "_NET_WM_STATE_MODAL" to the window's initial _NET_WM_STATE.
 void add_initial_state(SDL_Window* window, const char* state);
 
+// The frame a window manager will put around a window not mapped yet, asked for through
+// _NET_REQUEST_FRAME_EXTENTS and waited for up to `wait_ms`: left, right, top, bottom.
+// All zero when there is no window manager or it does not answer in time.
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+Frame expected_frame(SDL_Window* window, int wait_ms);
+
 // Keeps X protocol errors from ending the program: Xlib's default handler exits on any of
 // them, and SDL can race with the server over a window just destroyed (BadWindow).
 void tolerate_errors();
