@@ -146,7 +146,12 @@ std::unique_ptr<Form1> start_up(Services services) {
     backend.pump();
 
     auto form = std::make_unique<Form1>(std::move(services));
-    form->Form_Load();
+    try {
+        form->Form_Load();
+    } catch (...) {
+        backend.unload(splash);  // the program ends: take the splash off the screen first
+        throw;
+    }
 
     pictures::release_memory();
     backend.unload(splash);
