@@ -1,5 +1,6 @@
-// A left press that takes a pair and settles the board, with the refresh that presents it,
-// on the headless backend (the game's own work, without the screen).
+// A left press that takes a pair and settles the board, with the refresh and the present
+// that show it: on the headless backend (the game's own work) and in a real SDL window (the
+// latter needs a display: run it under Xvfb; it is skipped without one).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/sdl/sdl_backend.h"
 #include "window/form1.h"
 
 namespace {
@@ -19,7 +21,9 @@ public:
     void playwave(std::string_view) override {}
 };
 
-void BM_LeftPressTakingAPair(benchmark::State& state) {
+// Advanced games, one pair per iteration: the first pick is made untimed, the press on the
+// second tile is timed. A game that runs out of pairs is replaced by a new deal.
+void press_pairs(benchmark::State& state, toolkit::Backend& backend) {
     const fs::path dir = fs::temp_directory_path() / ("sekuyado-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "date");
     const fs::path old = fs::current_path();
@@ -28,7 +32,6 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
         std::ofstream out("date/high.jan", std::ios::binary);
         for (int i = 0; i < 15; ++i) out << "\"p\"," << (i < 5 ? 900 : 0) << "\r\n";
     }
-    toolkit::HeadlessBackend backend;
     toolkit::Ui ui(backend);
     Silent silent;
     sound::MusicChannel music(silent);
@@ -46,9 +49,9 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
     const auto new_game = [&] {
         form->Picture10.move(window::kHiddenX, 0);  // a cleared board left the congratulations up
         form->Form_Load();
-        form->screen = 0;
         form->Form_MouseMove(749, 30);
         form->Form_MouseUp(1);  // start: a new deal
+        ui.present_changed();
     };
     const auto find_pair = [&]() -> std::pair<int, int> {
         const auto& b = form->board;
@@ -70,8 +73,8 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
             std::tie(a, c) = find_pair();
         }
         press_cell(a);
-        state.ResumeTiming();
         const auto before = form->taken;
+        state.ResumeTiming();
         press_cell(c);
         pairs += form->taken > before;
     }
@@ -80,6 +83,23 @@ void BM_LeftPressTakingAPair(benchmark::State& state) {
     fs::current_path(old);
     fs::remove_all(dir);
 }
+
+void BM_LeftPressTakingAPair(benchmark::State& state) {
+    toolkit::HeadlessBackend backend;
+    press_pairs(state, backend);
+}
 BENCHMARK(BM_LeftPressTakingAPair)->Unit(benchmark::kMicrosecond);
+
+void BM_LeftPressTakingAPairInAWindow(benchmark::State& state) {
+    std::unique_ptr<toolkit::SdlBackend> backend;
+    try {
+        backend = toolkit::SdlBackend::create();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    press_pairs(state, *backend);
+}
+BENCHMARK(BM_LeftPressTakingAPairInAWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
