@@ -49,7 +49,9 @@ SDL_Point centred(const SDL_Rect& area, int width, int height, const Borders& b)
 SDL_Point place_framed(SDL_Window* window, const SDL_Rect& area, bool framed) {
     Borders b;
     if (framed) {
-        const x11::Frame f = x11::expected_frame(window, 200);
+        // A manager answers within milliseconds on an idle desktop; the limit leaves room
+        // for a loaded one.
+        const x11::Frame f = x11::expected_frame(window, 600);
         b = {f.top, f.left, f.bottom, f.right};
     }
     int w = 0, h = 0;
