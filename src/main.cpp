@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "sound/lazy_audio.h"
@@ -36,22 +37,26 @@ int main() {
         } catch (const toolkit::FontError&) {
         }
     });
+    std::unique_ptr<toolkit::SdlBackend> backend;
     try {
-        auto backend = toolkit::SdlBackend::create();
-        toolkit::Ui ui(*backend);
-        sound::LazyAudio audio;
-        sound::MusicChannel music(audio);
-        try {
-            auto game = window::start_up({ui, music, audio, seconds_since_midnight});
-            return backend->run(ui);
-        } catch (const toolkit::ProgramEnd& end) {
-            return end.status;
-        }
-    } catch (const toolkit::FontError& e) {
-        std::fprintf(stderr, "sekuyado: %s\n", e.what());
-        return 1;
+        backend = toolkit::SdlBackend::create();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sekuyado: %s\n", e.what());
+        return 1;
+    }
+    toolkit::Ui ui(*backend);
+    sound::LazyAudio audio;
+    sound::MusicChannel music(audio);
+    try {
+        auto game = window::start_up({ui, music, audio, seconds_since_midnight});
+        return backend->run(ui);
+    } catch (const toolkit::ProgramEnd& end) {
+        return end.status;
+    } catch (const toolkit::FontError& e) {
+        // The game cannot print without its fonts; the message box falls back to the
+        // platform's plain one.
+        std::fprintf(stderr, "sekuyado: %s\n", e.what());
+        backend->message_box(nullptr, e.what(), window::kTitle, toolkit::MessageStyle::Ok);
         return 1;
     }
 }

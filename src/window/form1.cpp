@@ -145,6 +145,9 @@ std::unique_ptr<Form1> start_up(Services services) {
     backend.present(splash);
     backend.pump();
 
+    // Everything printed needs the two fonts: a missing one ends the game now (FontError),
+    // not at the first print in the middle of a game.
+    toolkit::TextRenderer::instance();
     auto form = std::make_unique<Form1>(std::move(services));
     try {
         form->Form_Load();
