@@ -238,7 +238,9 @@ TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
     click_button(kGiveUpButton);
     expect_same("the congratulations panel", {kPanelX, kPanelY, 300, 200});
 
-    // Typed into the name box: ASCII, a Backspace, then Japanese text.
+    // Typed into the name box: ASCII, a Backspace, then Japanese text (its characters put on
+    // keys of their own first, so that a busy game cannot miss a key that xdotool remaps).
+    ASSERT_TRUE(bind_characters(x.display(), "ゆき"));
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "Aoix"}));
     ASSERT_TRUE(xdotool(x.display_name(), {"key", "BackSpace"}));
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "ゆき"}));
