@@ -144,14 +144,21 @@ Mask fit_mask(const Mask& ink, int w, int h) {
     return resample(tight, w, h, 0, 0, w, h);
 }
 
-Mask fit_text(std::string_view utf8, const Style& style, int w, int h) {
-    // Render well above the target size so that the area filter does the antialiasing.
-    const int px = std::clamp(h * 5, 48, 480);
+namespace {
+// The style of lettering rendered at `px` for a box `h` high: weight and spacing scale along.
+Style scaled_for(const Style& style, int px, int h) {
     Style big = style;
     const double scale = px / static_cast<double>(h);
     big.bold = style.bold * scale;
     big.spacing = static_cast<int>(std::lround(style.spacing * scale));
-    return fit_mask(Lettering::get().render(utf8, big, px), w, h);
+    return big;
+}
+}  // namespace
+
+Mask fit_text(std::string_view utf8, const Style& style, int w, int h) {
+    // Render well above the target size so that the area filter does the antialiasing.
+    const int px = std::clamp(h * 5, 48, 480);
+    return fit_mask(Lettering::get().render(utf8, scaled_for(style, px, h), px), w, h);
 }
 
 Mask fit_mask_crisp(const Mask& ink, int w, int h) {
@@ -193,11 +200,7 @@ Mask fit_mask_crisp(const Mask& ink, int w, int h) {
 
 Mask fit_text_crisp(std::string_view utf8, const Style& style, int w, int h) {
     const int px = std::clamp(h * 6, 48, 480);
-    Style big = style;
-    const double scale = px / static_cast<double>(h);
-    big.bold = style.bold * scale;
-    big.spacing = static_cast<int>(std::lround(style.spacing * scale));
-    return fit_mask_crisp(Lettering::get().render(utf8, big, px), w, h);
+    return fit_mask_crisp(Lettering::get().render(utf8, scaled_for(style, px, h), px), w, h);
 }
 
 Mask double_strike(const Mask& m) {

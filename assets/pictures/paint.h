@@ -14,9 +14,9 @@ using toolkit::Color;
 using toolkit::Image;
 using toolkit::rgb;
 
-constexpr unsigned red_of(Color c) { return (c >> 16) & 0xFF; }
-constexpr unsigned green_of(Color c) { return (c >> 8) & 0xFF; }
-constexpr unsigned blue_of(Color c) { return c & 0xFF; }
+using toolkit::blue_of;
+using toolkit::green_of;
+using toolkit::red_of;
 
 // A small fixed-seed generator (splitmix64), so that every build draws the same pictures.
 class Rng {

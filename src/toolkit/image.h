@@ -14,6 +14,10 @@ constexpr Color rgb(unsigned r, unsigned g, unsigned b) {
     return (static_cast<Color>(r & 0xFF) << 16) | (static_cast<Color>(g & 0xFF) << 8) |
            static_cast<Color>(b & 0xFF);
 }
+constexpr unsigned red_of(Color c) { return (c >> 16) & 0xFF; }
+constexpr unsigned green_of(Color c) { return (c >> 8) & 0xFF; }
+constexpr unsigned blue_of(Color c) { return c & 0xFF; }
+
 constexpr Color kBlack = rgb(0, 0, 0);
 constexpr Color kWhite = rgb(255, 255, 255);
 constexpr Color kYellow = rgb(255, 255, 0);

@@ -169,7 +169,7 @@ TEST_F(BackgroundTest, SurroundIsSpeckledCork) {
             ASSERT_TRUE(is_cork(c)) << x << "," << y << " " << hex(c);
             ++total;
             if (c == main[0] || c == main[1] || c == main[2]) ++mostly;
-            if (r_of(c) >= 0xE0) ++light;
+            if (red_of(c) >= 0xE0) ++light;
         }
     EXPECT_GT(mostly, total / 2) << "the three main tones make most of the cork";
     EXPECT_GT(light, total / 500) << "lighter specks";

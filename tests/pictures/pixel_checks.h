@@ -13,11 +13,11 @@ namespace picturetest {
 
 using toolkit::Color;
 using toolkit::Image;
+using toolkit::blue_of;
+using toolkit::green_of;
+using toolkit::red_of;
 using toolkit::rgb;
 
-inline unsigned r_of(Color c) { return (c >> 16) & 0xFF; }
-inline unsigned g_of(Color c) { return (c >> 8) & 0xFF; }
-inline unsigned b_of(Color c) { return c & 0xFF; }
 
 inline std::string hex(Color c) {
     char buf[16];
@@ -76,11 +76,11 @@ inline auto exactly(Color want) {
 // The tan of cork: a warm brown, never grey, never darker than a deep tan, never brighter
 // than its lightest specks.
 inline bool is_cork(Color c) {
-    const unsigned r = r_of(c), g = g_of(c), b = b_of(c);
+    const unsigned r = red_of(c), g = green_of(c), b = blue_of(c);
     return r >= g && g >= b && r >= b + 12 && r >= 0x90 && r <= 0xF0 && g <= 0xE8 && b <= 0xE0;
 }
 
 // Warm-toned (cork-filled lettering blended over black): red over green over blue.
-inline bool is_warm(Color c) { return r_of(c) >= g_of(c) && g_of(c) >= b_of(c) && r_of(c) > 0; }
+inline bool is_warm(Color c) { return red_of(c) >= green_of(c) && green_of(c) >= blue_of(c) && red_of(c) > 0; }
 
 }  // namespace picturetest

@@ -11,8 +11,8 @@ using pictures::Picture;
 
 const Color kLightBlue = rgb(0x99, 0xCC, 0xFF), kBlue = rgb(0x00, 0x66, 0xCC), kDarkRed = rgb(0x99, 0x00, 0x00);
 
-bool red_petal(Color c) { return r_of(c) > 180 && g_of(c) < 80 && b_of(c) < 80; }
-bool yellow(Color c) { return r_of(c) > 200 && g_of(c) > 180 && b_of(c) < 90; }
+bool red_petal(Color c) { return red_of(c) > 180 && green_of(c) < 80 && blue_of(c) < 80; }
+bool yellow(Color c) { return red_of(c) > 200 && green_of(c) > 180 && blue_of(c) < 90; }
 
 class SplashTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ TEST_F(SplashTest, NoticeIsLightBlueOnDarkRedBetweenTwoFlowers) {
 TEST_F(SplashTest, NowLoadingIsWhite) {
     const Area words{448, 326, 555, 341};
     EXPECT_GT(count(*img, words, exactly(toolkit::kWhite)), 40);
-    EXPECT_EQ(count(*img, words, [](Color c) { return !(r_of(c) == g_of(c) && g_of(c) == b_of(c)); }), 0);
+    EXPECT_EQ(count(*img, words, [](Color c) { return !(red_of(c) == green_of(c) && green_of(c) == blue_of(c)); }), 0);
 }
 
 TEST(Icon, OpaqueDiscOnTransparency) {
@@ -85,7 +85,7 @@ TEST(Icon, RedFlowerWithDarkRedLinesAndAYellowCentreInFewColours) {
         if ((c >> 24) == 0) continue;
         colours.insert(c & 0xFFFFFF);
         red += red_petal(c) ? 1 : 0;
-        dark_red += (r_of(c) >= 0x60 && r_of(c) <= 0xA0 && g_of(c) < 0x30 && b_of(c) < 0x30) ? 1 : 0;
+        dark_red += (red_of(c) >= 0x60 && red_of(c) <= 0xA0 && green_of(c) < 0x30 && blue_of(c) < 0x30) ? 1 : 0;
     }
     EXPECT_LE(colours.size(), 16u);
     EXPECT_GT(red, 200);

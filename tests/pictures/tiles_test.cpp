@@ -103,15 +103,15 @@ TEST_F(TilesTest, EveryOtherFaceIsDrawnAndNoTwoAreAlike) {
 
 // Ink that clearly stands out from the white face (not just an antialiased trace).
 bool strong(Color c) {
-    return std::max({255 - static_cast<int>(r_of(c)), 255 - static_cast<int>(g_of(c)), 255 - static_cast<int>(b_of(c))}) >= 100;
+    return std::max({255 - static_cast<int>(red_of(c)), 255 - static_cast<int>(green_of(c)), 255 - static_cast<int>(blue_of(c))}) >= 100;
 }
 bool neutral(Color c) {
-    return std::max({r_of(c), g_of(c), b_of(c)}) - std::min({r_of(c), g_of(c), b_of(c)}) < 60;
+    return std::max({red_of(c), green_of(c), blue_of(c)}) - std::min({red_of(c), green_of(c), blue_of(c)}) < 60;
 }
-bool reddish(Color c) { return r_of(c) > g_of(c) + 60 && r_of(c) > b_of(c) + 60; }
-bool greenish(Color c) { return g_of(c) > r_of(c) + 40 && g_of(c) > b_of(c) + 20; }
-bool bluish(Color c) { return b_of(c) > r_of(c) + 60 && b_of(c) > g_of(c) + 30; }
-bool yellowish(Color c) { return r_of(c) > 200 && g_of(c) > 180 && b_of(c) < 90; }
+bool reddish(Color c) { return red_of(c) > green_of(c) + 60 && red_of(c) > blue_of(c) + 60; }
+bool greenish(Color c) { return green_of(c) > red_of(c) + 40 && green_of(c) > blue_of(c) + 20; }
+bool bluish(Color c) { return blue_of(c) > red_of(c) + 60 && blue_of(c) > green_of(c) + 30; }
+bool yellowish(Color c) { return red_of(c) > 200 && green_of(c) > 180 && blue_of(c) < 90; }
 
 // The separate figures on a face: 8-connected blobs of strong ink, a blob lying inside
 // another's bounding box (the heart of a dot inside its ring) counted with it.
