@@ -16,11 +16,8 @@ const Color kGreen = rgb(0, 0x80, 0), kRed = rgb(0xFF, 0, 0);
 
 class BackgroundTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { bg = new Image(pictures::load(Picture::Background)); }
-    static void TearDownTestSuite() { delete bg; }
-    static Image* bg;
+    static inline const Image* bg = &loaded(Picture::Background);
 };
-Image* BackgroundTest::bg = nullptr;
 
 TEST_F(BackgroundTest, BoardFieldIsFlatDarkGreen) {
     EXPECT_TRUE(all_of_colour(*bg, {16, 18, 703, 448}, rgb(0x00, 0x60, 0x00)));

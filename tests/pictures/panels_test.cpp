@@ -104,11 +104,8 @@ const Area kScoreButton{297, 391, 391, 422};
 
 class ScoreTablePanel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { img = new Image(pictures::load(Picture::ScoreTable)); }
-    static void TearDownTestSuite() { delete img; }
-    static Image* img;
+    static inline const Image* img = &loaded(Picture::ScoreTable);
 };
-Image* ScoreTablePanel::img = nullptr;
 
 TEST_F(ScoreTablePanel, TitleLettersFillTheirColumns) {
     for (const Caption& c : kTitle) {

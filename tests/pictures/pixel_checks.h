@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "pictures/pictures.h"
@@ -18,6 +20,14 @@ using toolkit::green_of;
 using toolkit::red_of;
 using toolkit::rgb;
 
+
+// Each built-in picture, loaded once for all the tests that look at it.
+inline const Image& loaded(pictures::Picture p) {
+    static std::array<std::optional<Image>, pictures::kPictureCount> cache;
+    auto& slot = cache[static_cast<std::size_t>(p)];
+    if (!slot) slot = pictures::load(p);
+    return *slot;
+}
 
 inline std::string hex(Color c) {
     char buf[16];

@@ -16,11 +16,8 @@ bool yellow(Color c) { return red_of(c) > 200 && green_of(c) > 180 && blue_of(c)
 
 class SplashTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { img = new Image(pictures::load(Picture::Splash)); }
-    static void TearDownTestSuite() { delete img; }
-    static Image* img;
+    static inline const Image* img = &loaded(Picture::Splash);
 };
-Image* SplashTest::img = nullptr;
 
 TEST_F(SplashTest, ThreeLinesOnBlackInTheirPlaces) {
     struct Case {

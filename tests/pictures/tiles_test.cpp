@@ -18,19 +18,9 @@ Area face_of(int m) { return {sx(m) + 2, sy(m) + 2, sx(m) + 35, sy(m) + 47}; }
 
 class TilesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        normal = new Image(pictures::load(Picture::TilesNormal));
-        high = new Image(pictures::load(Picture::TilesHighlight));
-    }
-    static void TearDownTestSuite() {
-        delete normal;
-        delete high;
-    }
-    static Image* normal;
-    static Image* high;
+    static inline const Image* normal = &loaded(Picture::TilesNormal);
+    static inline const Image* high = &loaded(Picture::TilesHighlight);
 };
-Image* TilesTest::normal = nullptr;
-Image* TilesTest::high = nullptr;
 
 TEST_F(TilesTest, EveryTileHasItsFrame) {
     struct Line {
