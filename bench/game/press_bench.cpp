@@ -44,14 +44,14 @@ void press_pairs(benchmark::State& state, toolkit::Backend& backend) {
         ui.pointer_move(form->window(), 0, p.x + 5, p.y + 5);
         ui.pointer_down(form->window(), 1, p.x + 5, p.y + 5);
         ui.pointer_up(form->window(), 1, p.x + 5, p.y + 5);
-        ui.present_changed();
+        ui.event_done();
     };
     const auto new_game = [&] {
         form->Picture10.move(window::kHiddenX, 0);  // a cleared board left the congratulations up
         form->Form_Load();
         form->Form_MouseMove(749, 30);
         form->Form_MouseUp(1);  // start: a new deal
-        ui.present_changed();
+        ui.event_done();
     };
     const auto find_pair = [&]() -> std::pair<int, int> {
         const auto& b = form->board;

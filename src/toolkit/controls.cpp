@@ -112,7 +112,11 @@ void Surface::set_background(Color c) { image_.fill(c); }
 void Surface::set_left(int x) { left_ = x; changed_shape(); }
 void Surface::set_top(int y) { top_ = y; changed_shape(); }
 void Surface::move(int x, int y) { left_ = x; top_ = y; changed_shape(); }
-void Surface::changed_shape() { if (owner_) owner_->surface_changed(); }
+void Surface::changed_shape() {
+    if (!owner_) return;
+    if (owner_ == this) owner_->surface_changed();
+    else owner_->child_moved();
+}
 
 Rect Surface::client_rect() const {
     const int b = border_ ? 1 : 0;

@@ -40,10 +40,16 @@ void Window::set_focus(TextBox* box) {
 
 void Window::surface_changed() { ui_.mark_changed(*this); }
 
+void Window::child_moved() {
+    surface_changed();
+    ui_.child_moved(*this);
+}
+
 void Ui::remove_window(Window& window) {
     std::erase(windows_, &window);
     std::erase(changed_, &window);
     if (capture_.window == &window) capture_ = {};
+    if (pointer_.window == &window) pointer_ = {};
 }
 
 void Ui::add_timer(Timer& timer) {
@@ -58,6 +64,13 @@ Answer Ui::message_box(Window* owner, std::string_view text, std::string_view ca
     modal_ = false;
     // A press begun before the box opened must not be finished by a release after it.
     capture_ = {};
+    // The pointer may have moved while the box was up: find it again, so that the move
+    // at the end of this event lands where it is now.
+    if (Window* w = owner ? owner : pointer_.window) {
+        if (const auto at = backend_.pointer_position(*w)) note_pointer(*w, at->first, at->second);
+        else if (owner) pointer_ = {};
+    }
+    recheck_pointer_ = true;
     return answer;
 }
 
@@ -69,6 +82,7 @@ std::pair<double, double> Ui::local(Window&, Surface* child, int x, int y) {
 
 void Ui::pointer_down(Window& window, int button, int x, int y) {
     if (modal_) return;
+    note_pointer(window, x, y);
     if (!capture_.window) capture_ = {&window, window.child_at(x, y), 0};
     capture_.buttons |= button;
     Surface& target = target_surface(window, capture_.surface);
@@ -78,6 +92,7 @@ void Ui::pointer_down(Window& window, int button, int x, int y) {
 
 void Ui::pointer_move(Window& window, int buttons, int x, int y) {
     if (modal_) return;
+    note_pointer(window, x, y);
     Surface* child = capture_.window == &window ? capture_.surface : window.child_at(x, y);
     Surface& target = target_surface(window, child);
     const auto [lx, ly] = local(window, child, x, y);
@@ -86,6 +101,7 @@ void Ui::pointer_move(Window& window, int buttons, int x, int y) {
 
 void Ui::pointer_up(Window& window, int button, int x, int y) {
     if (modal_) return;
+    note_pointer(window, x, y);
     // A release whose press was not seen (it went to a message box) is dropped.
     if (capture_.window != &window || !(capture_.buttons & button)) return;
     Surface* child = capture_.surface;
@@ -122,6 +138,31 @@ void Ui::key_pressed(Window& window, Key key) {
         case Key::Other: return;
     }
     mark_changed(window);
+}
+
+void Ui::pointer_left(Window& window) {
+    if (pointer_.window == &window) pointer_ = {};
+}
+
+void Ui::child_moved(Window& window) {
+    if (pointer_.window == &window) recheck_pointer_ = true;
+}
+
+void Ui::move_to_pointer() {
+    // While a button is held the moves belong to the surface that took the press; the
+    // release ends that, and the move follows then.
+    if (!recheck_pointer_ || modal_ || capture_.window) return;
+    recheck_pointer_ = false;
+    Window* window = pointer_.window;
+    if (!window) return;
+    const Rect client{0, 0, window->image().width(), window->image().height()};
+    if (!client.contains(pointer_.x, pointer_.y)) return;
+    pointer_move(*window, 0, pointer_.x, pointer_.y);
+}
+
+void Ui::event_done() {
+    move_to_pointer();
+    present_changed();
 }
 
 void Ui::close_requested(Window& window) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/controls.h"
@@ -58,6 +59,8 @@ public:
 
     // Called by surfaces of this window when something visible changed.
     void surface_changed();
+    // Called by a child surface that moved: what lies under the pointer may have changed.
+    void child_moved();
 
 private:
     Ui& ui_;
@@ -80,6 +83,9 @@ public:
     virtual std::uint64_t now_ms() = 0;
     // Turns the platform's text input (and input method) on or off for a text box.
     virtual void text_input(Window& window, TextBox* box) = 0;
+    // Where the pointer is now, in the window's client pixels, or nothing when it is not
+    // over the window; asked after a message box, during which the window saw no moves.
+    virtual std::optional<std::pair<int, int>> pointer_position(Window& window) = 0;
 };
 
 class Ui {
@@ -103,15 +109,23 @@ public:
     void text_editing(Window& window, std::string_view utf8);
     void key_pressed(Window& window, Key key);
     void close_requested(Window& window);
+    // The pointer went off the window's client area.
+    void pointer_left(Window& window);
 
     // Timers: when the next one is due, and running those that are due at `now`.
     std::optional<std::uint64_t> next_timer_due() const;
     void run_due_timers(std::uint64_t now);
 
-    // Presents every window whose look changed since it was last presented. Backends call it
-    // after each event they dispatch, so one handler's refreshes reach the screen together.
+    // Backends call it after each event they dispatch (input or timer ticks). A panel shown
+    // or hidden, or a message box closed, under a pointer that stays still gets a move at
+    // the pointer's place to whatever now lies under it, as if the pointer had moved there;
+    // then every changed window is presented, so one handler's refreshes reach the screen
+    // together.
+    void event_done();
+    // Presents every window whose look changed since it was last presented.
     void present_changed();
     void mark_changed(Window& window);
+    void child_moved(Window& window);
 
 private:
     struct Capture {
@@ -122,11 +136,22 @@ private:
     Surface& target_surface(Window& window, Surface* child) { return child ? *child : window; }
     static std::pair<double, double> local(Window& window, Surface* child, int x, int y);
 
+    // The pointer's last known place over a window's client area.
+    struct Pointer {
+        Window* window = nullptr;
+        int x = 0, y = 0;
+    };
+    void note_pointer(Window& window, int x, int y) { pointer_ = {&window, x, y}; }
+    void move_to_pointer();
+
     Backend& backend_;
     std::vector<Timer*> timers_;
     std::vector<Window*> windows_;
     std::vector<Window*> changed_;
     Capture capture_;
+    Pointer pointer_;
+    // What lies under the pointer may have changed since its last move.
+    bool recheck_pointer_ = false;
     bool modal_ = false;
 };
 

@@ -88,7 +88,7 @@ protected:
     std::optional<int> guarded(const std::function<void()>& f) {
         try {
             f();
-            ui.present_changed();
+            ui.event_done();
         } catch (const toolkit::ProgramEnd& end) {
             ended = end.status;
             return end.status;

@@ -126,6 +126,103 @@ TEST_F(ScreensTest, MovesOverAShownPanelKeepTheTarget) {
     EXPECT_EQ(f().target, kStartButton);
 }
 
+// A panel that closes under a pointer that does not move hands the pointer back to the
+// window: the next press acts on what lies under it, not on the button it crossed last.
+TEST_F(ScreensTest, PanelClosedUnderAStillPointerRetargets) {
+    struct Case {
+        const char* name;
+        int from;                     // the screen the panel is opened in
+        std::function<void()> open;   // shows the panel
+        std::vector<Point> clicks;    // window points; the last one closes the panel
+        int after;                    // the screen afterwards
+    };
+    const auto help = [&] { click_button(kHelpButton); };
+    const auto help_page = [&] {
+        click_button(kHelpButton);
+        click_panel(f().Picture11, 300, 40);
+    };
+    const auto congratulations = [&] {
+        std::string scores = kDefaultScores;
+        scores.replace(scores.find("\"j\",60"), 6, "\"j\",0");
+        write_file("date/high.jan", scores);
+        form.reset();
+        ASSERT_TRUE(start());
+        f().level = kAdvanced;
+        click_button(kStartButton);
+        f().taken = 2;
+        click_button(kGiveUpButton);
+        ASSERT_TRUE(panel_shown(f().Picture10));
+    };
+    // Window points of the panels' OK buttons (panels shown at (16,18) inside a 1-pixel border).
+    const Point help_ok{362, 406}, page_ok{315, 391}, table_ok{362, 425}, level_ok{400, 354},
+        congratulations_ok{317, 399};
+    const std::vector<Case> cases = {
+        {"help menu", 0, help, {help_ok}, 0},
+        {"help menu in a game", 1, help, {help_ok}, 1},
+        {"help page", 0, help_page, {page_ok, help_ok}, 0},
+        {"help page in a game", 1, help_page, {page_ok, help_ok}, 1},
+        {"score table", 0, [&] { click_button(kScoreButton); }, {table_ok}, 0},
+        {"score table in a game", 1, [&] { click_button(kScoreButton); }, {table_ok}, 1},
+        {"level panel", 0, [&] { click_button(kLevelButton); }, {level_ok}, 0},
+        {"level panel ready to replay", 2, [&] { click_button(kLevelButton); }, {level_ok}, 2},
+        {"congratulations, then the score table", 7, congratulations, {congratulations_ok, table_ok}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("date/high.jan", kDefaultScores);
+        form.reset();
+        ASSERT_TRUE(start());
+        if (c.from == 1 || c.from == 2) click_button(kStartButton);
+        if (c.from == 2) click_button(kRetryButton);
+        c.open();
+        ASSERT_FALSE(HasFatalFailure());
+        // The way a player goes: across the exit button and onto the panel.
+        move(750, 420);
+        ASSERT_EQ(f().target, kExitButton);
+        for (const Point p : c.clicks) {
+            move(p.x, p.y);
+            press(p.x, p.y);
+        }
+        const Point last = c.clicks.back();
+        EXPECT_EQ(f().screen, c.after);
+        EXPECT_EQ(f().target, ((last.y - 30) / 51) * 17 + (last.x - 28) / 39) << "the cell under the pointer";
+        // A second click where the pointer rests acts on that cell: the game goes on.
+        const board::Board before = f().board;
+        guarded([&] {
+            ui.pointer_down(f().window(), 1, last.x, last.y);
+            ui.pointer_up(f().window(), 1, last.x, last.y);
+        });
+        EXPECT_FALSE(ended.has_value());
+        EXPECT_EQ(f().screen, c.after);
+        EXPECT_EQ(f().board, before);
+    }
+}
+
+// A panel shown under a still pointer takes the pointer's moves from then on; the message
+// box of the beginner give-up hands the pointer back to wherever it went meanwhile.
+TEST_F(ScreensTest, PanelShownUnderAStillPointerAndMessageBoxesRetarget) {
+    ASSERT_TRUE(start());
+    f().level = kIntermediate;
+    click_button(kStartButton);
+    click_button(kGiveUpButton);  // the game-over panel comes up over the board
+    ASSERT_EQ(f().screen, 7);
+    move(300, 200);
+    EXPECT_EQ(f().target, kGiveUpButton) << "moves over the game-over panel leave the target";
+
+    click_button(kNewButton);
+    f().level = kBeginner;
+    click_button(kStartButton);
+    backend.pointer_after_message = std::pair{100, 100};  // moved onto the board meanwhile
+    backend.answers.push_back(toolkit::Answer::No);
+    click_button(kGiveUpButton);
+    ASSERT_EQ(backend.messages.size(), 1u);
+    EXPECT_EQ(f().target, 17 + 1);
+    backend.pointer_after_message.reset();  // and off the window: nothing moves
+    backend.answers.push_back(toolkit::Answer::No);
+    click_button(kGiveUpButton);
+    EXPECT_EQ(f().target, kGiveUpButton);
+}
+
 TEST_F(ScreensTest, LevelPanelItemsAndOk) {
     ASSERT_TRUE(start());
     go(3);

@@ -33,6 +33,16 @@ public:
         form = start_up({ui, music, quiet, [] { return 0.0; }});
         fs::current_path(old);
     }
+    void move(int x, int y) {
+        in_dir([&] { ui.pointer_move(form->window(), 0, x, y); });
+    }
+    // A press and release where the pointer already is.
+    void click_here(int x, int y) {
+        in_dir([&] {
+            ui.pointer_down(form->window(), 1, x, y);
+            ui.pointer_up(form->window(), 1, x, y);
+        });
+    }
     // `button` is the toolkit's: 1 left, 2 right.
     void click(int x, int y, int button = 1) {
         in_dir([&] {
@@ -46,7 +56,7 @@ public:
         fs::current_path(dir_);
         try {
             f();
-            ui.present_changed();
+            ui.event_done();
         } catch (const toolkit::ProgramEnd&) {
             ended = true;
         }
@@ -106,6 +116,16 @@ protected:
         ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(cx),
                                                std::to_string(cy), "click", std::to_string(xbutton)}));
         mirror->click(cx, cy, xbutton == 3 ? 2 : xbutton == 2 ? 4 : 1);
+    }
+    void move(int cx, int cy) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(cx),
+                                               std::to_string(cy)}));
+        mirror->move(cx, cy);
+    }
+    // A left click that does not move the pointer from (cx,cy), where it rests.
+    void click_here(int cx, int cy) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"click", "1"}));
+        mirror->click_here(cx, cy);
     }
     void click_button(i16 id) {
         for (const Button& b : kButtons)
@@ -261,6 +281,35 @@ TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
     } while (Clock::now() < deadline);
     EXPECT_EQ(got, want);
     EXPECT_NE(got.find("\"Aoi\x82\xe4\x82\xab\",2\r\n"), std::string::npos) << "the name in Shift-JIS";
+}
+
+// A panel closed under a still pointer: the next click acts on what lies under the pointer,
+// not on the button the pointer crossed before it went onto the panel.
+TEST_F(GameFlowTest, ClicksAfterAPanelClosesActWhereThePointerRests) {
+    launch();
+    ASSERT_NE(win, 0u);
+    // Help, across the exit button onto the help menu's OK, then two clicks there.
+    click_button(kHelpButton);
+    move(750, 420);
+    move(362, 406);
+    click_here(362, 406);
+    click_here(362, 406);
+    EXPECT_FALSE(program->wait_exit(500ms)) << "the second click ended the game";
+    expect_same("the blank board after the help");
+
+    // In a game: the score table, across the new button onto its OK, then two clicks.
+    click_button(kStartButton);
+    mirror_the_deal();
+    ASSERT_FALSE(HasFatalFailure());
+    click_button(kScoreButton);
+    move(749, 189);
+    move(362, 425);
+    click_here(362, 425);
+    click_here(362, 425);
+    ASSERT_EQ(mirror->form->screen, 1);
+    expect_same("the game goes on with its tiles");
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
 }
 
 TEST_F(GameFlowTest, HelpDuringABeginnerGameReturnsWithTheClockRunningOn) {

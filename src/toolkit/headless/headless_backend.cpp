@@ -31,7 +31,7 @@ void HeadlessBackend::advance(Ui& ui, std::uint64_t ms) {
         if (!due || *due > end) break;
         if (*due > now_) now_ = *due;
         ui.run_due_timers(now_);
-        ui.present_changed();
+        ui.event_done();
     }
     now_ = end;
 }

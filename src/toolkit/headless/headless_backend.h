@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     int screen_height = 1080;
     int presents = 0;
     bool text_input_on = false;
+    // Where the pointer is when a message box closes; nothing: off the window.
+    std::optional<std::pair<int, int>> pointer_after_message;
 
     void show(Window& window) override;
     void unload(Window& window) override;
@@ -40,6 +43,7 @@ public:
     Answer message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) override;
     std::uint64_t now_ms() override { return now_; }
     void text_input(Window&, TextBox* box) override { text_input_on = box != nullptr; }
+    std::optional<std::pair<int, int>> pointer_position(Window&) override { return pointer_after_message; }
 
     // Moves the virtual clock forward by `ms`, running every timer tick that falls due on
     // the way, in order, as the real event loop would.

@@ -275,7 +275,7 @@ void SdlBackend::pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         dispatch(e);
-        if (ui_) ui_->present_changed();
+        if (ui_) ui_->event_done();
     }
 }
 
@@ -300,6 +300,18 @@ void SdlBackend::text_input(Window& window, TextBox* box) {
     SDL_StartTextInput();
 }
 
+std::optional<std::pair<int, int>> SdlBackend::pointer_position(Window& window) {
+    SDL_Window* native_window = native(window);
+    if (!native_window) return std::nullopt;
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);  // asks the server: no motion event may have come yet
+    SDL_GetWindowPosition(native_window, &wx, &wy);
+    SDL_GetWindowSize(native_window, &w, &h);
+    const int x = gx - wx, y = gy - wy;
+    if (x < 0 || y < 0 || x >= w || y >= h) return std::nullopt;
+    return std::pair{x, y};
+}
+
 void SdlBackend::close_all_main_windows() {
     std::vector<Window*> mains;
     for (const auto& [window, native_window] : windows_)
@@ -313,6 +325,7 @@ void SdlBackend::dispatch(const SDL_Event& e) {
             if (Window* w = window_for(e.window.windowID)) {
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(*w);
                 else if (e.window.event == SDL_WINDOWEVENT_CLOSE) w->ui().close_requested(*w);
+                else if (e.window.event == SDL_WINDOWEVENT_LEAVE) w->ui().pointer_left(*w);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -374,10 +387,10 @@ int SdlBackend::run(Ui& ui) {
             }
             if (got) {
                 dispatch(e);
-                ui.present_changed();
+                ui.event_done();
             }
             ui.run_due_timers(now_ms());
-            ui.present_changed();
+            ui.event_done();
         }
     } catch (const ProgramEnd& end) {
         return end.status;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "toolkit/window.h"
@@ -35,6 +36,7 @@ public:
     Answer message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) override;
     std::uint64_t now_ms() override;
     void text_input(Window& window, TextBox* box) override;
+    std::optional<std::pair<int, int>> pointer_position(Window& window) override;
 
 private:
     SdlBackend() = default;
