@@ -129,6 +129,27 @@ TEST_F(RealGame, StartUpShowsTheSplashThenTheBlankBoardCentred) {
     EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
 }
 
+// The main window destroyed from outside (not closed through its close box) ends the game
+// as a close request does, also while a message box is up over it.
+TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
+    for (const bool with_question : {false, true}) {
+        SCOPED_TRACE(with_question ? "with the give-up question up" : "idle");
+        start();
+        const auto w = wait_for_window(d(), "Sekuyado", 30s,
+                                       [&](::Window c) { return geometry(d(), c).width == kMainW; });
+        ASSERT_TRUE(w);
+        const std::string id = std::to_string(*w);
+        if (with_question) {
+            // A beginner game, then the give-up button: a fresh deal always has a pair left.
+            ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "42", "click", "1"}));
+            ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "92", "click", "1"}));
+            ASSERT_TRUE(wait_for_window(d(), "降参確認", 20s, [&](::Window c) { return is_dialog(d(), c); }));
+        }
+        ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", id}));
+        EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
+    }
+}
+
 TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
     struct Case {
         const char* what;

@@ -172,6 +172,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create() {
         throw no_display("only the " + driver + " video driver is available");
     }
     x11::tolerate_errors();
+    // SDL tells nothing of a window destroyed from outside the program; Xlib's own events
+    // do, so they are passed on.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // SDL starts with text input on; it is on only while a text box has the focus.
     SDL_StopTextInput();
     return std::unique_ptr<SdlBackend>(new SdlBackend());
@@ -359,6 +362,16 @@ void SdlBackend::dispatch(const SDL_Event& e) {
                 if (key != Key::Other) w->ui().key_pressed(*w, key);
             }
             break;
+        case SDL_SYSWMEVENT:
+            // A main window destroyed from outside asks, like its close box, to end the game.
+            for (const auto& [window, native_window] : windows_) {
+                if (window->kind() == WindowKind::Main && x11::is_destroyed(e.syswm.msg, native_window)) {
+                    Window* w = const_cast<Window*>(window);
+                    w->ui().close_requested(*w);
+                    break;
+                }
+            }
+            break;
         case SDL_QUIT:
             close_all_main_windows();
             break;
@@ -519,6 +532,16 @@ Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string
                 break;
             case SDL_TEXTEDITING_EXT:
                 SDL_free(e.editExt.text);
+                break;
+            case SDL_SYSWMEVENT:
+                // The box destroyed from outside is answered as closed; its owner destroyed
+                // also ends the game once the box is gone.
+                if (x11::is_destroyed(e.syswm.msg, box)) {
+                    answer = look.escape_answer;
+                } else if (owner_window && x11::is_destroyed(e.syswm.msg, owner_window)) {
+                    quit = true;
+                    answer = look.escape_answer;
+                }
                 break;
             case SDL_QUIT:
                 quit = true;

@@ -25,7 +25,8 @@ Native native(SDL_Window* window) {
 }
 
 int report_error(Display* display, XErrorEvent* e) {
-    if (e->error_code == BadWindow) return 0;  // a window that went away a moment before
+    // A window that went away a moment before, as the target of a request or of drawing.
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
     char text[128] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
     std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, e->request_code);
@@ -82,6 +83,13 @@ Frame expected_frame(SDL_Window* window, int wait_ms) {
 }
 
 void tolerate_errors() { XSetErrorHandler(report_error); }
+
+bool is_destroyed(const SDL_SysWMmsg* message, SDL_Window* window) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = message->msg.x11.event;
+    const Native n = native(window);
+    return n.display && e.type == DestroyNotify && e.xdestroywindow.window == n.window;
+}
 
 void set_window_type(SDL_Window* window, const char* type) {
     const Native n = native(window);

@@ -3,6 +3,7 @@
 // not mapped yet. On other video drivers these do nothing.
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace toolkit::x11 {
 
@@ -39,6 +40,10 @@ Frame expected_frame(SDL_Window* window, int wait_ms);
 // Keeps X protocol errors from ending the program: Xlib's default handler exits on any of
 // them, and SDL can race with the server over a window just destroyed (BadWindow).
 void tolerate_errors();
+
+// Whether an X event that SDL handed on (an SDL_SYSWMEVENT's message) tells that `window`
+// was destroyed, as a window can be from outside the program.
+bool is_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
 
 // Waits until the server has handled every request and sent every event so far.
 void sync(SDL_Window* window);
