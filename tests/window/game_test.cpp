@@ -140,7 +140,11 @@ TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
         ASSERT_TRUE(w);
         const std::string id = std::to_string(*w);
         if (with_question) {
-            // A beginner game, then the give-up button: a fresh deal always has a pair left.
+            // Once the blank board is on the screen: a beginner game, then the give-up button
+            // (a fresh deal always has a pair left).
+            const auto deadline = Clock::now() + 20s;
+            while (screenshot(d(), *w).at(28 + 10, 30 + 10) != kBlankFace && Clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
             ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "42", "click", "1"}));
             ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "92", "click", "1"}));
             ASSERT_TRUE(wait_for_window(d(), "降参確認", 20s, [&](::Window c) { return is_dialog(d(), c); }));
