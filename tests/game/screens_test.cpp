@@ -26,6 +26,17 @@ public:
         }
         ASSERT_EQ(f().screen, screen);
     }
+    // A fresh advanced game whose fifth advanced entry holds `fifth`, with `taken` tiles taken.
+    void advanced_game(int fifth, i16 taken) {
+        std::string scores = kDefaultScores;
+        scores.replace(scores.find("\"j\",60"), 6, "\"j\"," + std::to_string(fifth));
+        write_file("date/high.jan", scores);
+        form.reset();
+        ASSERT_TRUE(start());
+        f().level = kAdvanced;
+        click_button(kStartButton);
+        f().taken = taken;
+    }
     bool shows_pressed_look(const Button& b) {
         const toolkit::Image& w = f().window().image();
         for (int y = 0; y < b.height; ++y)
@@ -142,14 +153,7 @@ TEST_F(ScreensTest, PanelClosedUnderAStillPointerRetargets) {
         click_panel(f().Picture11, 300, 40);
     };
     const auto congratulations = [&] {
-        std::string scores = kDefaultScores;
-        scores.replace(scores.find("\"j\",60"), 6, "\"j\",0");
-        write_file("date/high.jan", scores);
-        form.reset();
-        ASSERT_TRUE(start());
-        f().level = kAdvanced;
-        click_button(kStartButton);
-        f().taken = 2;
+        advanced_game(0, 2);
         click_button(kGiveUpButton);
         ASSERT_TRUE(panel_shown(f().Picture10));
     };
@@ -338,14 +342,7 @@ TEST_F(ScreensTest, OtherLevelsShowZeroAtStartAndTheClockNeverRuns) {
 TEST_F(ScreensTest, AdvancedGiveUpComparesWithTheFifthEntry) {
     for (const int fifth : {4, 3}) {
         SCOPED_TRACE(fifth);
-        std::string scores = kDefaultScores;
-        scores.replace(scores.find("\"j\",60"), 6, "\"j\"," + std::to_string(fifth));
-        write_file("date/high.jan", scores);
-        form.reset();
-        ASSERT_TRUE(start());
-        f().level = kAdvanced;
-        click_button(kStartButton);
-        f().taken = 4;
+        advanced_game(fifth, 4);
         take_commands();
         click_button(kGiveUpButton);
         EXPECT_EQ(f().screen, 7);
@@ -360,13 +357,7 @@ TEST_F(ScreensTest, AdvancedGiveUpComparesWithTheFifthEntry) {
 }
 
 TEST_F(ScreensTest, RetryAndNewLeaveTheCongratulationsPanelUp) {
-    std::string scores = kDefaultScores;
-    scores.replace(scores.find("\"j\",60"), 6, "\"j\",0");
-    write_file("date/high.jan", scores);
-    ASSERT_TRUE(start());
-    f().level = kAdvanced;
-    click_button(kStartButton);
-    f().taken = 2;
+    advanced_game(0, 2);
     click_button(kGiveUpButton);
     ASSERT_TRUE(panel_shown(f().Picture10));
     click_button(kRetryButton);
