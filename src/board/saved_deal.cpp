@@ -8,6 +8,9 @@
 #include <limits>
 #include <utility>
 
+#include "files/plain_file.h"
+#include "files/replace_file.h"
+
 namespace board {
 
 namespace {
@@ -20,21 +23,34 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// The start of a token as it may be shown in a message: printable ASCII kept, the rest escaped.
+// The start of a token as it may be shown in a message: printable ASCII kept, any other byte
+// written in hex such as 0xE7 (the game's Japanese fonts draw a backslash as a yen sign), set
+// off from its neighbours by a blank, which a token itself never holds.
 std::string printable(std::string_view text, bool cut) {
     std::string shown;
+    bool after_escape = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F) {
+            if (after_escape) shown += ' ';
             shown += c;
+            after_escape = false;
         } else {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            std::snprintf(escaped, sizeof escaped, "0x%02X", byte);
+            if (!shown.empty()) shown += ' ';
             shown += escaped;
+            after_escape = true;
         }
     }
     if (cut) shown += "...";
     return shown;
+}
+
+// A token between double quotes, unless it comes with its own.
+std::string quoted(const std::string& shown) {
+    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"') return shown;
+    return "\"" + shown + "\"";
 }
 
 std::string system_error(int error_number) { return std::strerror(error_number); }
@@ -50,7 +66,7 @@ void SavedDealParser::end_token() {
     in_token_ = false;
     const std::string where = "line " + std::to_string(token_line_) + ": ";
     if (!is_number_ || digits_ == 0) {
-        fail(where + "\"" + printable(token_start_, token_length_ > token_start_.size()) + "\" is not a number");
+        fail(where + quoted(printable(token_start_, token_length_ > token_start_.size())) + " is not a number");
         return;
     }
     const long value = negative_ ? -magnitude_ : magnitude_;
@@ -136,8 +152,15 @@ SavedDeal parse_saved_deal(std::string_view text, std::string_view file_name) {
 
 SavedDeal read_saved_deal(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return {std::nullopt, name + ": cannot open (" + system_error(errno) + ")"};
+    const files::OpenedFile opened = files::open_plain_file(path);
+    if (opened.type != 0) return {std::nullopt, name + ": " + files::refusal(opened.type)};
+    if (!opened.ok()) return {std::nullopt, name + ": cannot be opened (" + system_error(opened.error) + ")"};
+    std::FILE* file = ::fdopen(opened.fd, "rb");
+    if (file == nullptr) {
+        const int error_number = errno;
+        ::close(opened.fd);
+        return {std::nullopt, name + ": cannot be opened (" + system_error(error_number) + ")"};
+    }
     SavedDealParser parser;
     char buffer[4096];
     bool done = false;
@@ -149,7 +172,7 @@ SavedDeal read_saved_deal(const std::filesystem::path& path) {
     if (!done && std::ferror(file)) {
         const int error_number = errno;
         std::fclose(file);
-        return {std::nullopt, name + ": cannot read (" + system_error(error_number) + ")"};
+        return {std::nullopt, name + ": cannot be read (" + system_error(error_number) + ")"};
     }
     std::fclose(file);
     return parser.finish(name);
@@ -166,24 +189,12 @@ std::string format_saved_deal(const Board& board) {
 }
 
 std::optional<std::string> write_saved_deal(const std::filesystem::path& path, const Board& board) {
-    const std::string name = path.string();
-    const std::string temporary = name + ".tmp";
-    const auto failed = [&](int error_number) -> std::optional<std::string> {
-        std::remove(temporary.c_str());
-        return name + ": cannot write (" + system_error(error_number) + ")";
-    };
+    return files::replace_file(path, format_saved_deal(board));
+}
 
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return name + ": cannot write (" + system_error(errno) + ")";
-    const std::string text = format_saved_deal(board);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                         ::fsync(::fileno(file)) == 0;
-    const int write_error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) return failed(write_error);
-    if (!closed) return failed(errno);
-    if (std::rename(temporary.c_str(), name.c_str()) != 0) return failed(errno);
-    return std::nullopt;
+void remove_stale_deal_temporaries(const std::filesystem::path& path) {
+    // Earlier versions wrote through this one fixed name.
+    files::remove_stale_temporaries(path, {path.filename().string() + ".tmp"});
 }
 
 }  // namespace board

@@ -6,6 +6,7 @@
 // run of blanks, tabs and line ends (CR LF, LF or CR alone), so blank lines and stray spaces
 // do no harm; a UTF-8 byte-order mark at the start is skipped. A number is an optional sign
 // and decimal digits; any value from -32768 to 32767 is kept as read, also outside 0..33.
+// Only a plain file is read: a folder, pipe or device in its place is refused, without waiting.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -58,8 +59,12 @@ SavedDeal read_saved_deal(const std::filesystem::path& path);
 // The file's text for a board: each cell in decimal and CR LF.
 std::string format_saved_deal(const Board& board);
 
-// Writes through a temporary file in the same folder and a rename, so a failed write leaves
-// any old file whole. Returns an error message naming the file, or nothing on success.
+// Writes through a temporary file of its own in the same folder and a rename (files::replace_file),
+// so a failed write leaves any old file whole. Returns an error message naming the file, or
+// nothing on success.
 std::optional<std::string> write_saved_deal(const std::filesystem::path& path, const Board& board);
+
+// At start-up: removes the temporary files that killed writes of the saved deal left behind.
+void remove_stale_deal_temporaries(const std::filesystem::path& path);
 
 }  // namespace board

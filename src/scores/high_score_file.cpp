@@ -7,10 +7,11 @@
 #include <string>
 #include <variant>
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/plain_file.h"
+#include "files/replace_file.h"
 
 namespace scores {
 namespace {
@@ -244,12 +245,14 @@ void trim_right(std::string& s) {
     while (!s.empty() && is_blank(s.back())) s.pop_back();
 }
 
-// A value's text for a message, when it is short and plain enough to show.
+// A value's text for a message, when it is short and plain enough to show; between double
+// quotes unless it comes with its own.
 std::string quoted_if_plain(const std::string& text) {
     if (text.size() > 20) return "";
     for (const char c : text) {
         if (c < 0x20 || c > 0x7E) return "";
     }
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return " " + text;
     return " \"" + text + "\"";
 }
 
@@ -369,58 +372,6 @@ ReadResult parse_from(Source& source, std::string_view file_name) {
     return result;
 }
 
-fs::path folder_of(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-bool folder_missing(const fs::path& path) {
-    std::error_code ec;
-    return !fs::is_directory(folder_of(path), ec);
-}
-
-// ---- writing --------------------------------------------------------------
-
-// Closes a descriptor and removes the temporary file unless released.
-class TempFile {
-public:
-    TempFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int fd() const { return fd_; }
-    const fs::path& path() const { return path_; }
-    bool close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-    void release() { path_.clear(); }
-
-private:
-    int fd_;
-    fs::path path_;
-};
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string storable_name(std::string_view utf8) {
@@ -447,28 +398,25 @@ ReadResult parse_table(std::string_view bytes, std::string_view file_name) {
 ReadResult read_table(const fs::path& path) {
     const std::string name = path.string();
     ReadResult result;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT && folder_missing(path))
-            result.error = name + ": the folder " + folder_of(path).string() + " is missing";
-        else if (errno == ENOENT)
+    const files::OpenedFile opened = files::open_plain_file(path);
+    if (opened.type != 0) {
+        // A device or a pipe could feed the reader without end, or hold it waiting.
+        result.error = name + ": " + files::refusal(opened.type);
+        return result;
+    }
+    if (!opened.ok()) {
+        if (opened.error == ENOENT && files::folder_missing(path))
+            result.error = name + ": the folder " + files::folder_of(path).string() + " is missing";
+        else if (opened.error == ENOENT)
             result.error = name + ": missing";
         else
-            result.error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+            result.error = name + ": cannot be opened (" + std::strerror(opened.error) + ")";
         return result;
     }
-    if (S_ISDIR(st.st_mode)) {
-        result.error = name + ": is a folder, not a file";
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        // A device or a pipe could feed the reader without end.
-        result.error = name + ": is not a plain file";
-        return result;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = ::fdopen(opened.fd, "rb");
     if (file == nullptr) {
         result.error = name + ": cannot be opened (" + std::strerror(errno) + ")";
+        ::close(opened.fd);
         return result;
     }
     FileSource source(file);
@@ -478,38 +426,7 @@ ReadResult read_table(const fs::path& path) {
 }
 
 std::optional<std::string> write_table(const fs::path& path, const Table& table) {
-    const std::string name = path.string();
-    const auto failure = [&](int error) -> std::string {
-        if (error == ENOENT && folder_missing(path))
-            return name + ": cannot be written, the folder " + folder_of(path).string() + " is missing";
-        return name + ": cannot be written (" + std::strerror(error) + ")";
-    };
-    if (!path.has_filename()) return name + ": cannot be written (no file name)";
-
-    const std::string bytes = format_table(table);
-
-    // A hidden file beside the real one, so the rename never crosses file systems.
-    static unsigned counter = 0;
-    int fd = -1;
-    fs::path temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder_of(path) / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                  std::to_string(counter++) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return failure(errno);
-    }
-    if (fd < 0) return failure(EEXIST);
-    TempFile out(fd, temp);
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(out.fd(), old.st_mode & 07777);
-
-    if (!write_all(out.fd(), bytes) || ::fsync(out.fd()) != 0) return failure(errno);
-    if (!out.close()) return failure(errno);
-    if (::rename(out.path().c_str(), path.c_str()) != 0) return failure(errno);
-    out.release();
-    return std::nullopt;
+    return files::replace_file(path, format_table(table));
 }
 
 bool beats(int level, int result, int value) {

@@ -16,7 +16,9 @@
 //   - a value is an optional sign and decimal digits (leading zeros allowed) within
 //     -32768..32767; anything else, or no value at all, is an error;
 //   - whatever follows the 15th entry's value is not read.
-// Any failure gives a message that names the file; a table is never half-read.
+// Only a plain file is read: a folder, pipe or device in its place is refused,
+// without waiting. Any failure gives a message that names the file; a table is
+// never half-read.
 //
 // What the writer does with names the line form cannot hold: see storable_name.
 #pragma once
@@ -62,9 +64,9 @@ ReadResult parse_table(std::string_view bytes, std::string_view file_name);
 // The exact bytes of the file that holds `table` (names through storable_name).
 std::string format_table(const Table& table);
 
-// Writes the table to `path` through a temporary file in the same folder and a
-// rename, so a failed write leaves the previous file whole. Returns an error
-// message that names the file, or nothing on success.
+// Writes the table to `path` through a temporary file of its own in the same
+// folder and a rename (files::replace_file), so a failed write leaves the previous
+// file whole. Returns an error message that names the file, or nothing on success.
 std::optional<std::string> write_table(const std::filesystem::path& path, const Table& table);
 
 // The name exactly as it reads back after being written. The file cannot hold

@@ -6,10 +6,12 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <limits>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "files/plain_file.h"
 #include "sound/beep.h"
 #include "sound/fluid_engine.h"
 #include "sound/sequencer_device.h"
@@ -51,6 +53,17 @@ bool open_mixer() {
     return true;
 }
 
+// A wave file decoded, or nothing when it cannot be read (a pipe or device in its place
+// included, which is never waited on) or decoded.
+Mix_Chunk* load_wave(std::string_view file) {
+    const auto bytes = files::read_plain_file(std::string(file), std::numeric_limits<std::size_t>::max());
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
+
 // The platform played a default sound for a wave it could not play; ours is a short beep.
 class SdlEffects : public EffectPlayer {
 public:
@@ -74,7 +87,7 @@ public:
     void playwave(std::string_view file) override {
         if (!enabled_) return;
         // Read afresh on every call, as the platform did: the name is taken as it stands.
-        Mix_Chunk* chunk = Mix_LoadWAV(std::string(file).c_str());
+        Mix_Chunk* chunk = load_wave(file);
         Mix_Chunk* sound = chunk ? chunk : beep_;
         // One channel: starting a sound on it cuts off the one still playing.
         if (sound) Mix_PlayChannel(kEffectChannel, sound, 0);

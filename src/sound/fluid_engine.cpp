@@ -4,11 +4,11 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "files/plain_file.h"
 #include "sound/midi_file.h"
 #include "sound/warn.h"
 
@@ -27,16 +27,11 @@ void silence_fluidsynth() {
     });
 }
 
-constexpr std::streamoff kLargestPiece = 16 << 20;
+constexpr std::size_t kLargestPiece = 16 << 20;
 
 std::optional<std::vector<std::uint8_t>> read_piece(const std::string& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kLargestPiece) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    auto bytes = files::read_plain_file(file, kLargestPiece);
+    if (!bytes || bytes->empty()) return std::nullopt;
     return bytes;
 }
 
@@ -98,7 +93,9 @@ void FluidEngine::begin_loading(std::string soundfont, int sample_rate) {
     }
     state_->loader = std::thread([this, soundfont = std::move(soundfont), settings] {
         fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
-        const bool ok = synth && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED;
+        // FluidSynth opens the soundfont by name; only a plain file is handed to it.
+        const bool ok = synth && files::can_read_plain_file(soundfont) &&
+                        fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED;
         if (!ok) {
             warn_once("no soundfont at " + soundfont + " (package timgm6mb-soundfont); the music is silent");
             if (synth) delete_fluid_synth(synth);

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "files/plain_file.h"
+
 namespace toolkit {
 
 namespace {
@@ -113,7 +115,9 @@ TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {
     const char* families[2] = {"IPAGothic", "IPAPGothic"};
     for (int i = 0; i < 2; ++i) {
         const std::string path = find_font_file(families[i]);
-        if (path.empty() || FT_New_Face(impl_->library, path.c_str(), 0, &impl_->faces[i]) != 0) {
+        // FreeType opens the font by name; only a plain file is handed to it.
+        if (path.empty() || !files::can_read_plain_file(path) ||
+            FT_New_Face(impl_->library, path.c_str(), 0, &impl_->faces[i]) != 0) {
             throw FontError(std::string("the font ") + families[i] +
                             " is missing: install the Debian package fonts-ipafont-gothic");
         }

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "files/replace_file.h"
 #include "pictures/pictures.h"
 
 namespace window {
@@ -148,6 +149,9 @@ std::unique_ptr<Form1> start_up(Services services) {
     // Everything printed needs the two fonts: a missing one ends the game now (FontError),
     // not at the first print in the middle of a game.
     toolkit::TextRenderer::instance();
+    // The temporary files of writes killed part of the way, once per run.
+    files::remove_stale_temporaries(kScoreFile);
+    board::remove_stale_deal_temporaries(kDealFile);
     auto form = std::make_unique<Form1>(std::move(services));
     try {
         form->Form_Load();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "pipe_in_place.h"
 #include "test_clock.h"
 
 namespace board {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BlankLinesAndStraySpaces", "\r\n  \t\r\n" + lines(sample_values(), " \r\n\r\n"), sample_board(), ""},
         ParseCase{"ByteOrderMark", "\xEF\xBB\xBF" + lines(sample_values()), sample_board(), ""},
         ParseCase{"PartialByteOrderMark", "\xEF\xBB" + lines(sample_values()), std::nullopt,
-                  "date/kari.jan: line 1: \"\\xEF\\xBB0\" is not a number"},
+                  "date/kari.jan: line 1: \"0xEF 0xBB 0\" is not a number"},
         ParseCase{"EmptyAnd40Kept", [] { auto v = sample_values(); v[3] = "136"; v[70] = "40"; return lines(v); }(),
                   [] { Board b = sample_with_cell(3, 136); b[70] = 40; return b; }(), ""},
         ParseCase{"SixteenBitEdgesKept", [] { auto v = sample_values(); v[0] = "-32768"; v[135] = "32767"; v[9] = "+7"; v[10] = "007"; return lines(v); }(),
@@ -112,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SignAlone", sample_with(5, "-"), std::nullopt, "date/kari.jan: line 6: \"-\" is not a number"},
         ParseCase{"TwoSigns", sample_with(5, "--3"), std::nullopt, "date/kari.jan: line 6: \"--3\" is not a number"},
         ParseCase{"ControlByte", sample_with(7, std::string("4\0", 2)), std::nullopt,
-                  "date/kari.jan: line 8: \"4\\x00\" is not a number"},
+                  "date/kari.jan: line 8: \"4 0x00\" is not a number"},
+        ParseCase{"BytesAmidLetters", sample_with(7, "a\x01\x02z"), std::nullopt,
+                  "date/kari.jan: line 8: \"a 0x01 0x02 z\" is not a number"},
+        ParseCase{"QuotedNumberQuotedOnce", sample_with(7, "\"5\""), std::nullopt,
+                  "date/kari.jan: line 8: \"5\" is not a number"},
         ParseCase{"LongGarbageIsCut", sample_with(1, std::string(50, 'x')), std::nullopt,
                   "date/kari.jan: line 2: \"xxxxxxxxxxxxxxxxxxxx...\" is not a number"},
         ParseCase{"GarbageBeforeTheEndOfAShortFile", "1\r\n2\r\nzz\r\n", std::nullopt,
@@ -147,6 +152,10 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    void put_pipe(const fs::path& p) {
+        pipe_ = std::make_unique<test_support::PipeInPlace>(p);
+        ASSERT_TRUE(pipe_->made());
+    }
     // Nothing but the expected files is left in the folder: no temporary file.
     std::vector<std::string> folder() const {
         std::vector<std::string> names;
@@ -156,6 +165,7 @@ protected:
     }
 
     fs::path root_;
+    std::unique_ptr<test_support::PipeInPlace> pipe_;
 };
 
 TEST_F(SavedDealFiles, WrittenFileHas136CrLfLinesOfOneOrTwoDigits) {
@@ -220,11 +230,13 @@ struct ReadFailure {
 
 TEST_F(SavedDealFiles, ReadFailuresNameTheFileAndTheFault) {
     const ReadFailure cases[] = {
-        {"missing", [](const fs::path&) {}, ": cannot open (No such file or directory)"},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, ": cannot read (Is a directory)"},
+        {"missing", [](const fs::path&) {}, ": cannot be opened (No such file or directory)"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, ": is a folder, not a file"},
+        {"a pipe", [this](const fs::path& p) { put_pipe(p); }, ": is not a plain file"},
+        {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, ": is not a plain file"},
         {"short", [](const fs::path& p) { put(p, "1\r\n2\r\n3\r\n"); }, ": only 3 of 136 numbers"},
         {"garbled", [](const fs::path& p) { put(p, sample_with(60, "七")); },
-         ": line 61: \"\\xE4\\xB8\\x83\" is not a number"},
+         ": line 61: \"0xE4 0xB8 0x83\" is not a number"},
         {"out of range", [](const fs::path& p) { put(p, sample_with(0, "70000")); },
          ": line 1: 70000 is outside the range -32768 to 32767"},
     };
@@ -234,6 +246,8 @@ TEST_F(SavedDealFiles, ReadFailuresNameTheFileAndTheFault) {
         const SavedDeal read = read_saved_deal(deal());
         EXPECT_FALSE(read.board) << c.name;
         EXPECT_EQ(read.error, deal().string() + c.message_end) << c.name;
+        EXPECT_FALSE(pipe_ && pipe_->had_to_unblock()) << c.name << ": the read waited on the pipe";
+        pipe_.reset();
     }
 }
 
@@ -244,29 +258,21 @@ struct WriteFailure {
 };
 
 TEST_F(SavedDealFiles, WriteFailuresNameTheFileAndLeaveNoHalfFile) {
-    const std::string old_text = format_saved_deal(sample_with_cell(0, 9));
     const WriteFailure cases[] = {
         {"folder missing", [](const fs::path& root) { return root / "nodate" / "kari.jan"; },
-         ": cannot write (No such file or directory)"},
+         ": cannot be written, the folder " + (root_ / "nodate").string() + " is missing"},
         {"date is a file",
          [](const fs::path& root) {
              put(root / "plain", "x");
              return root / "plain" / "kari.jan";
          },
-         ": cannot write (Not a directory)"},
+         ": cannot be written (Not a directory)"},
         {"file is a folder",
          [](const fs::path& root) {
              fs::create_directory(root / "date" / "kari.jan");
              return root / "date" / "kari.jan";
          },
-         ": cannot write (Is a directory)"},
-        {"temporary blocked, old file kept",
-         [&](const fs::path& root) {
-             put(root / "date" / "kari.jan", old_text);
-             fs::create_directory(root / "date" / "kari.jan.tmp");
-             return root / "date" / "kari.jan";
-         },
-         ": cannot write (Is a directory)"},
+         ": cannot be written (Is a directory)"},
     };
     for (const WriteFailure& c : cases) {
         fs::remove_all(root_);
@@ -277,10 +283,38 @@ TEST_F(SavedDealFiles, WriteFailuresNameTheFileAndLeaveNoHalfFile) {
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(*error, target.string() + c.message_end) << c.name;
         EXPECT_EQ(folder(), before) << c.name << ": the folder changed";
-        if (fs::is_regular_file(root_ / "date" / "kari.jan")) {
-            EXPECT_EQ(contents(root_ / "date" / "kari.jan"), old_text) << c.name;
-        }
     }
+}
+
+TEST_F(SavedDealFiles, WhatLiesAtTemporaryNamesIsNeitherFollowedNorInTheWay) {
+    // Links planted at the old fixed temporary name and at the writer's first own names,
+    // pointing out of the folder; a dangling one, a folder and a file left by a kill after
+    // them; and kari.jan itself a link to a file outside.
+    const fs::path date = root_ / "date";
+    const std::string own = ".kari.jan." + std::to_string(::getpid()) + ".";
+    put(root_ / "outside", "outside");
+    put(root_ / "outside-deal", "outside deal");
+    fs::create_symlink(root_ / "outside", date / "kari.jan.tmp");
+    fs::create_symlink(root_ / "outside", date / (own + "0.tmp"));
+    fs::create_symlink(root_ / "nowhere", date / (own + "1.tmp"));
+    fs::create_directory(date / (own + "2.tmp"));
+    put(date / (own + "3.tmp"), "left by a kill");
+    fs::create_symlink(root_ / "outside-deal", deal());
+
+    for (const Board& b : {sample_board(), sample_with_cell(5, 17)}) {
+        ASSERT_EQ(write_saved_deal(deal(), b), std::nullopt);
+        EXPECT_EQ(fs::symlink_status(deal()).type(), fs::file_type::regular);
+        EXPECT_EQ(contents(deal()), format_saved_deal(b));
+    }
+    EXPECT_EQ(contents(root_ / "outside"), "outside");
+    EXPECT_EQ(contents(root_ / "outside-deal"), "outside deal");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "nowhere")));
+    for (const fs::path& link : {date / "kari.jan.tmp", date / (own + "0.tmp"), date / (own + "1.tmp")}) {
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    EXPECT_TRUE(fs::is_directory(date / (own + "2.tmp")));
+    EXPECT_EQ(contents(date / (own + "3.tmp")), "left by a kill");
+    EXPECT_EQ(folder().size(), 6u) << "a temporary file of the writes is left";
 }
 
 TEST_F(SavedDealFiles, ReadOnlyFolderKeepsTheOldFile) {
@@ -289,7 +323,7 @@ TEST_F(SavedDealFiles, ReadOnlyFolderKeepsTheOldFile) {
     fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
     const std::optional<std::string> error = write_saved_deal(deal(), sample_board());
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, deal().string() + ": cannot write (Permission denied)");
+    EXPECT_EQ(*error, deal().string() + ": cannot be written (Permission denied)");
     EXPECT_EQ(contents(deal()), "old");
 }
 

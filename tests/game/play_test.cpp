@@ -3,6 +3,7 @@
 #include <random>
 
 #include "game_fixture.h"
+#include "pipe_in_place.h"
 
 namespace gametest {
 namespace {
@@ -323,13 +324,35 @@ TEST_F(PlayTest, NewDealWritesTheSavedDealAndRetryReplaysIt) {
 }
 
 TEST_F(PlayTest, BadSavedDealEndsWithAMessage) {
-    ASSERT_TRUE(start());
-    click_button(kStartButton);
-    click_button(kRetryButton);
-    write_file(kDealFile, "1\r\n2\r\n");
-    EXPECT_EQ(click_button(kStartButton), 1);
-    ASSERT_EQ(backend.messages.size(), 1u);
-    EXPECT_NE(backend.messages[0].text.find("kari.jan"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    std::unique_ptr<test_support::PipeInPlace> pipe;
+    const Case cases[] = {
+        {"short", [] { write_file(kDealFile, "1\r\n2\r\n"); }, "date/kari.jan: only 2 of 136 numbers"},
+        {"missing", [] { fs::remove(kDealFile); }, "date/kari.jan: cannot be opened (No such file or directory)"},
+        {"a pipe",
+         [&] {
+             fs::remove(kDealFile);
+             pipe = std::make_unique<test_support::PipeInPlace>(kDealFile);
+         },
+         "date/kari.jan: is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.messages.clear();
+        ASSERT_TRUE(start());
+        click_button(kStartButton);
+        click_button(kRetryButton);
+        c.spoil();
+        EXPECT_EQ(click_button(kStartButton), 1);
+        ASSERT_EQ(backend.messages.size(), 1u);
+        EXPECT_EQ(backend.messages[0].text, c.message);
+        EXPECT_FALSE(pipe && pipe->had_to_unblock()) << "the replay waited on the pipe";
+        pipe.reset();
+    }
 }
 
 TEST_F(PlayTest, UnwritableSavedDealEndsWithAMessage) {

@@ -58,6 +58,18 @@ TEST_F(GameTest, BadScoreFileAtStartEndsWithAMessageNamingIt) {
     }
 }
 
+TEST_F(GameTest, StartRemovesTheTemporaryFilesOfKilledWrites) {
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> stale = {".high.jan." + own + ".0.tmp", ".kari.jan." + own + ".3.tmp",
+                                            "kari.jan.tmp"};
+    const std::vector<std::string> kept = {"kari.jan.tmp.keep", ".high.jan." + own + ".tmp"};
+    for (const auto& name : stale) write_file("date/" + name, "left");
+    for (const auto& name : kept) write_file("date/" + name, "keep");
+    ASSERT_TRUE(start());
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists("date/" + name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(read_file("date/" + name), "keep") << name;
+}
+
 TEST_F(GameTest, ResetCentresAgainRereadsScoresAndKeepsTheLevel) {
     ASSERT_TRUE(start());
     f().level = window::kAdvanced;

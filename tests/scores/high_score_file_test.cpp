@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pipe_in_place.h"
+
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -178,7 +180,7 @@ TEST(ReadTable, RefusesTheseFiles) {
         {"blank inside the number", with_line(4, "\"d\",1 2"),
          "date/high.jan: entry 4: the value \"1 2\" is not a whole number"},
         {"quoted value", with_line(4, "\"d\",\"5\""),
-         "date/high.jan: entry 4: the value \"\"5\"\" is not a whole number"},
+         "date/high.jan: entry 4: the value \"5\" is not a whole number"},
         {"lead byte without a trail byte", with_line(4, "\"\x81\",1"),
          "date/high.jan: entry 4 has bytes that are not Shift-JIS (CP932)"},
         {"bad trail byte", with_line(4, "\"\x81\x20\",1"),
@@ -209,6 +211,8 @@ TEST_F(ScoreFiles, ReadNamesTheFileAndTheFailure) {
         std::string error;
     };
     fs::create_directory(date() / "folder.jan");
+    const test_support::PipeInPlace pipe(date() / "pipe.jan");
+    ASSERT_TRUE(pipe.made());
     const std::vector<Case> cases = {
         {"missing file", file(), file().string() + ": missing"},
         {"missing folder", root_ / "nodate" / "high.jan",
@@ -216,6 +220,7 @@ TEST_F(ScoreFiles, ReadNamesTheFileAndTheFailure) {
         {"a folder in the file's place", date() / "folder.jan",
          (date() / "folder.jan").string() + ": is a folder, not a file"},
         {"a device in the file's place", "/dev/zero", "/dev/zero: is not a plain file"},
+        {"a pipe in the file's place", date() / "pipe.jan", (date() / "pipe.jan").string() + ": is not a plain file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +228,7 @@ TEST_F(ScoreFiles, ReadNamesTheFileAndTheFailure) {
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.error, c.error);
     }
+    EXPECT_FALSE(pipe.had_to_unblock()) << "the read waited on the pipe";
 }
 
 TEST_F(ScoreFiles, ReadsFromDiskAsFromBytes) {

@@ -11,6 +11,7 @@
 #include "sound/audio_system.h"
 #include "sound/music_channel.h"
 #include "file_output.h"
+#include "pipe_in_place.h"
 #include "support.h"
 #include "wave_writer.h"
 
@@ -69,11 +70,15 @@ TEST_F(DiskAudio, EveryPieceSounds) {
 }
 
 TEST_F(DiskAudio, EveryEffectSoundsAndAMissingOneBeeps) {
+    // A pipe in a wave's place is as good as a missing wave, and is not waited on.
+    const test_support::PipeInPlace pipe(dir.path() / "pipe.wav");
+    ASSERT_TRUE(pipe.made());
     for (const std::string& file : {game_file("ketei.wav"), game_file("kesi.wav"), game_file("can.wav"),
-                                   dir.file("missing.wav")}) {
+                                   dir.file("missing.wav"), dir.file("pipe.wav")}) {
         SCOPED_TRACE(file);
         open();
         audio->effects().playwave(file);
+        EXPECT_FALSE(pipe.had_to_unblock()) << "the effect waited on the pipe";
         std::this_thread::sleep_for(400ms);
         const auto samples = finish();
         ASSERT_FALSE(samples.empty());

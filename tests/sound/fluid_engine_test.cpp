@@ -3,10 +3,13 @@
 // the machine runs.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sound/fluid_engine.h"
 #include "sound/music_channel.h"
 #include "sound/recording.h"
 #include "sound/sequencer_device.h"
+#include "pipe_in_place.h"
 #include "support.h"
 
 namespace {
@@ -139,20 +142,26 @@ TEST_F(FluidEngineTest, AMissingOrBrokenFileFailsToOpenAndLeavesSilence) {
     const auto bytes = sound_test::read_bytes(good);
     struct Case {
         const char* name;
-        std::vector<std::uint8_t> content;  // empty name: do not write the file
-        bool write;
+        std::vector<std::uint8_t> content;
+        enum { Missing, Written, Pipe } what;
     };
     const Case cases[] = {
-        {"missing.mid", {}, false},
-        {"empty.mid", {}, true},
-        {"text.mid", {'h', 'e', 'l', 'l', 'o', '\n'}, true},
-        {"half.mid", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)), true},
+        {"missing.mid", {}, Case::Missing},
+        {"empty.mid", {}, Case::Written},
+        {"text.mid", {'h', 'e', 'l', 'l', 'o', '\n'}, Case::Written},
+        {"half.mid", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)), Case::Written},
+        {"pipe.mid", {}, Case::Pipe},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(c.name);
-        if (c.write) sound_test::write_bytes(path, c.content);
+        if (c.what == Case::Written) sound_test::write_bytes(path, c.content);
+        std::optional<test_support::PipeInPlace> pipe;
+        if (c.what == Case::Pipe) {
+            ASSERT_TRUE(pipe.emplace(path).made());
+        }
         recorder.clear();
         channel.playmusic(path);
+        EXPECT_FALSE(pipe && pipe->had_to_unblock()) << c.name << ": the open waited on the pipe";
         ASSERT_EQ(recorder.sent().size(), 2u);
         EXPECT_FALSE(recorder.sent()[0].result) << c.name << ": open";
         EXPECT_FALSE(recorder.sent()[1].result) << c.name << ": play";
@@ -178,6 +187,15 @@ TEST(FluidEngineWithoutSoundfont, OpenFailsAndTheGameGoesOn) {
         std::vector<std::int16_t> block(kBlockSamples, 1234);
         engine.render(block.data(), kBlock);
         EXPECT_EQ(rms(block), 0.0);
+    }
+    {
+        // A pipe in the soundfont's place is no soundfont, and is not waited on.
+        const test_support::PipeInPlace pipe(dir.path() / "pipe.sf2");
+        ASSERT_TRUE(pipe.made());
+        sound::FluidEngine engine;
+        engine.begin_loading(dir.file("pipe.sf2"), kRate);
+        EXPECT_FALSE(engine.wait_ready());
+        EXPECT_FALSE(pipe.had_to_unblock()) << "the soundfont's loader waited on the pipe";
     }
     {
         // Never started (no audio output at all): nothing to wait for, nothing plays.

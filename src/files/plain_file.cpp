@@ -1,0 +1,97 @@
+#include "files/plain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace files {
+
+OpenedFile open_plain_file(const std::filesystem::path& path) {
+    OpenedFile result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.type = st.st_mode & S_IFMT;
+        return result;
+    }
+    // O_NONBLOCK: should a pipe have taken the file's place since the look, open() returns at
+    // once instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    if (::fstat(fd, &st) != 0) {
+        result.error = errno;
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.type = st.st_mode & S_IFMT;
+        ::close(fd);
+        return result;
+    }
+    // Reads of a plain file never wait anyway; the flag goes so that nothing sees it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    result.fd = fd;
+    return result;
+}
+
+bool can_read_plain_file(const std::filesystem::path& path) {
+    const OpenedFile opened = open_plain_file(path);
+    if (!opened.ok()) return false;
+    ::close(opened.fd);
+    return true;
+}
+
+const char* refusal(mode_t type) { return type == S_IFDIR ? "is a folder, not a file" : "is not a plain file"; }
+
+std::optional<std::vector<std::uint8_t>> read_plain_file(const std::filesystem::path& path, std::size_t largest) {
+    const OpenedFile file = open_plain_file(path);
+    if (!file.ok()) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    struct stat st {};
+    if (::fstat(file.fd, &st) == 0 && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) <= largest) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    std::uint8_t buffer[65536];
+    bool failed = false;
+    while (true) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        if (got == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(got) > largest) {
+            failed = true;
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ::close(file.fd);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace files
+
+namespace files {
+
+std::filesystem::path folder_of(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+bool folder_missing(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !std::filesystem::is_directory(folder_of(path), ec);
+}
+
+}  // namespace files
