@@ -1,5 +1,9 @@
 // Printing: glyphs only, no antialiasing, sizes at 96 dpi.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "toolkit/controls.h"
 #include "toolkit/text.h"
@@ -69,6 +73,28 @@ TEST(Text, MalformedUtf8IsDrawnAsReplacementWithoutReadingPastTheEnd) {
     EXPECT_LE(pos, bad.size());
     Image img(40, 40);
     TextRenderer::instance().draw(img, 0, 0, bad, {Face::Gothic, 12}, kWhite);
+}
+
+// Under a Japanese locale fontconfig names the IPA families in Japanese first. fontconfig
+// reads the locale variables once, so each lookup runs in a child with a fresh fontconfig.
+TEST(FontLookup, FindsBothFacesUnderAJapaneseLocale) {
+    for (const char* variable : {"LANG", "LC_CTYPE", "LC_ALL"}) {
+        for (const char* family : {"IPAGothic", "IPAPGothic"}) {
+            SCOPED_TRACE(std::string(variable) + " " + family);
+            EXPECT_EXIT(
+                {
+                    for (const char* v : {"LANG", "LC_CTYPE", "LC_ALL", "LANGUAGE", "FC_LANG"}) ::unsetenv(v);
+                    ::setenv(variable, "ja_JP.UTF-8", 1);
+                    FcFini();
+                    const std::string path = find_font_file(family);
+                    std::fprintf(stderr, "[%s]\n", path.c_str());
+                    std::exit(path.empty() ? 1 : 0);
+                },
+                ::testing::ExitedWithCode(0), "\\[/.*\\.ttf\\]");
+        }
+    }
+    // A family that is not there is still refused, whatever fontconfig offers instead.
+    EXPECT_EQ(find_font_file("NoSuchFamilyAtAll"), "");
 }
 
 }  // namespace
