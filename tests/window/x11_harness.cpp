@@ -151,7 +151,9 @@ int run_command(const std::vector<std::string>& argv, const std::map<std::string
 bool xdotool(const std::string& display, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_command(argv, {{"DISPLAY", display}}) == 0;
+    // Our text is UTF-8: xdotool reads it through the locale, and the caller's may be one
+    // this machine lacks (it then falls back to ASCII and refuses Japanese characters).
+    return run_command(argv, {{"DISPLAY", display}, {"LC_ALL", "C.UTF-8"}}) == 0;
 }
 
 std::string window_name(Display* d, ::Window w) {
