@@ -71,14 +71,18 @@ void Form1::Picture10_MouseDown(double x, double y) {
             Label3[j].caption = Label3[j - 1].caption;
         }
         Label4[k].caption = std::to_string(result);
-        // The name as the file will hold it, so that labels and file agree.
-        Label3[k].caption = scores::storable_name(Text1.text());
+        // The name as the box shows it, a composition not yet committed included; as the
+        // file will hold it, so that labels and file agree.
+        Label3[k].caption = scores::storable_name(Text1.shown_text());
         Label2[k].color = Label3[k].color = Label4[k].color = toolkit::kYellow;
         writescores();
     }
     Picture10.move(kHiddenX, 0);
     Picture9.move(kPanelX, kPanelY);
     Label5.visible = false;
+    // The box keeps the name as it was shown; losing the focus makes the input method drop
+    // its own copy of the composition.
+    Text1.commit_preedit();
     Text1.visible = false;
     window_->set_focus(nullptr);
     window_->refresh();

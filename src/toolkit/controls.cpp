@@ -18,7 +18,39 @@ void Label::draw(Image& target, int origin_x, int origin_y) const {
 
 namespace {
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte offset of code point `n` of `utf8` (its size when there are fewer).
+std::size_t byte_of_code_point(std::string_view utf8, std::size_t n) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < n && pos < utf8.size(); ++i) next_code_point(utf8, pos);
+    return pos;
+}
+
+std::size_t code_points(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++n) next_code_point(utf8, pos);
+    return n;
+}
 }  // namespace
+
+std::string TextBox::shown_text() const {
+    std::string shown = text_;
+    shown.insert(caret_, preedit_);
+    return shown;
+}
+
+void TextBox::set_preedit(std::string utf8, int cursor, int selection_length) {
+    preedit_ = std::move(utf8);
+    const std::size_t count = code_points(preedit_);
+    preedit_cursor_ = cursor < 0 ? count : std::min(count, static_cast<std::size_t>(cursor));
+    preedit_selection_ = selection_length <= 0 ? 0 : std::min(count - preedit_cursor_, static_cast<std::size_t>(selection_length));
+}
+
+void TextBox::commit_preedit() {
+    const std::string composition = std::move(preedit_);
+    set_preedit({});
+    insert(composition);
+}
 
 void TextBox::set_text(std::string text) {
     text_.clear();
@@ -79,21 +111,36 @@ void TextBox::draw(Image& target, int origin_x, int origin_y, bool focused) cons
     const Rect inner{x1 + 3, y1 + 3, box.w - 6, box.h - 6};
     const int line = text.line_height(font);
     const int ty = inner.y + (inner.h - line) / 2;
-    const std::string before = text_.substr(0, caret_);
-    const int caret_x_unscrolled = text.measure(before, font) + text.measure(preedit_, font);
-    // Keep the caret in view: scroll the text left when it would pass the right edge.
-    const int scroll = std::max(0, caret_x_unscrolled - (inner.w - 2));
-    int x = inner.x + 1 - scroll;
-    x = text.draw(target, x, ty, before, font, kBlack, &inner);
-    if (!preedit_.empty()) {
-        const int start = x;
-        x = text.draw(target, x, ty, preedit_, font, rgb(0, 0, 160), &inner);
-        for (int ux = std::max(start, inner.x); ux < std::min(x, inner.x + inner.w); ++ux)
-            target.set(ux, std::min(ty + line, inner.y + inner.h - 1), rgb(0, 0, 160));
+    const std::string_view committed(text_);
+    const std::string_view before = committed.substr(0, caret_), after = committed.substr(caret_);
+    const std::string_view composition(preedit_);
+    const std::size_t selection_from = byte_of_code_point(composition, preedit_cursor_);
+    const std::size_t selection_to = byte_of_code_point(composition, preedit_cursor_ + preedit_selection_);
+    // The caret stands at the input method's cursor, where the segment being converted starts.
+    const int caret_x_unscrolled = text.measure(before, font) + text.measure(composition.substr(0, selection_from), font);
+    const int selection_width = text.measure(composition.substr(selection_from, selection_to - selection_from), font);
+    // Keep the caret and the segment being converted in view: scroll the text left when the
+    // segment would pass the right edge, but never so far that its start goes out on the left.
+    const int scroll = std::max(0, std::min(caret_x_unscrolled, caret_x_unscrolled + selection_width - (inner.w - 2)));
+    const int start_x = inner.x + 1 - scroll;
+    int x = text.draw(target, start_x, ty, before, font, kBlack, &inner);
+    if (!composition.empty()) {
+        // The composition in blue over a thin underline; the segment being converted over a
+        // thick one.
+        constexpr Color kComposition = rgb(0, 0, 160);
+        const int from = x;
+        x = text.draw(target, x, ty, composition, font, kComposition, &inner);
+        const int bottom = inner.y + inner.h - 1;
+        const int thin = std::min(ty + line, bottom - 1);
+        const int selected_from = start_x + caret_x_unscrolled, selected_to = selected_from + selection_width;
+        for (int ux = std::max(from, inner.x); ux < std::min(x, inner.x + inner.w); ++ux) {
+            target.set(ux, thin, kComposition);
+            if (ux >= selected_from && ux < selected_to) target.set(ux, thin + 1, kComposition);
+        }
     }
-    const int caret_x = x;
-    text.draw(target, x, ty, std::string_view(text_).substr(caret_), font, kBlack, &inner);
+    text.draw(target, x, ty, after, font, kBlack, &inner);
     if (focused) {
+        const int caret_x = start_x + caret_x_unscrolled;
         for (int y = ty; y < ty + line && y < inner.y + inner.h; ++y)
             if (inner.contains(caret_x, y)) target.set(caret_x, y, kBlack);
     }

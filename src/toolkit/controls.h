@@ -28,7 +28,8 @@ struct Label {
     void draw(Image& target, int origin_x, int origin_y) const;
 };
 
-// A one-line text entry with a caret and the input method's uncommitted (preedit) text.
+// A one-line text entry with a caret and the input method's uncommitted (preedit) text, the
+// composition, which shows at the caret until the input method commits it.
 class TextBox {
 public:
     Rect box;  // in the parent's client pixels, border included
@@ -39,6 +40,12 @@ public:
     void set_text(std::string text);
     std::size_t caret() const { return caret_; }
     const std::string& preedit() const { return preedit_; }
+    // Where the input method's cursor is in the composition, and how long the segment being
+    // converted that starts there is, both in code points.
+    std::size_t preedit_cursor() const { return preedit_cursor_; }
+    std::size_t preedit_selection() const { return preedit_selection_; }
+    // The text as the box shows it: the committed text with the composition at the caret.
+    std::string shown_text() const;
 
     // Typed or pasted text; line breaks and other control characters are kept out.
     void insert(std::string_view utf8);
@@ -48,7 +55,11 @@ public:
     void caret_right();
     void caret_home() { caret_ = 0; }
     void caret_end() { caret_ = text_.size(); }
-    void set_preedit(std::string utf8) { preedit_ = std::move(utf8); }
+    // A new composition from the input method. A cursor outside it (the input method gave
+    // none) puts the caret at its end; a selection runs at most to its end.
+    void set_preedit(std::string utf8, int cursor = -1, int selection_length = 0);
+    // Takes the composition into the text as though the input method had committed it.
+    void commit_preedit();
 
     void draw(Image& target, int origin_x, int origin_y, bool focused) const;
 
@@ -56,6 +67,8 @@ private:
     std::string text_;
     std::size_t caret_ = 0;  // byte offset, always at a code point boundary
     std::string preedit_;
+    std::size_t preedit_cursor_ = 0;
+    std::size_t preedit_selection_ = 0;
 };
 
 // A picture box: a persistent image that drawing goes into, a shown image that refresh()

@@ -26,6 +26,7 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
     bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const Rect&) const = default;
 };
 
 class Image {

@@ -35,14 +35,15 @@ std::string find_font_file(const char* family) {
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     std::string path;
     if (match) {
+        // fontconfig always answers with something; accept only the family asked for. A font
+        // has a name in each language it serves, and the locale decides which comes first
+        // (IPAゴシック before IPAGothic under a Japanese one), so any of them may be it.
+        bool named = false;
         FcChar8* found_family = nullptr;
+        for (int i = 0; !named && FcPatternGetString(match, FC_FAMILY, i, &found_family) == FcResultMatch; ++i)
+            named = FcStrCmpIgnoreCase(found_family, reinterpret_cast<const FcChar8*>(family)) == 0;
         FcChar8* file = nullptr;
-        // fontconfig always answers with something; accept only the family asked for.
-        if (FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch &&
-            FcStrCmpIgnoreCase(found_family, reinterpret_cast<const FcChar8*>(family)) == 0 &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            path = reinterpret_cast<const char*>(file);
-        }
+        if (named && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) path = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);

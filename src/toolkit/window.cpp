@@ -38,6 +38,18 @@ void Window::set_focus(TextBox* box) {
     surface_changed();
 }
 
+Rect Window::text_box_place(const TextBox& box) const {
+    Rect where = box.box;
+    for (const Surface* child : children) {
+        if (child->text_box == &box) {
+            const Rect r = child->client_rect();
+            where.x += r.x;
+            where.y += r.y;
+        }
+    }
+    return where;
+}
+
 void Window::surface_changed() { ui_.mark_changed(*this); }
 
 void Window::child_moved() {
@@ -119,9 +131,9 @@ void Ui::text_typed(Window& window, std::string_view utf8) {
     mark_changed(window);
 }
 
-void Ui::text_editing(Window& window, std::string_view utf8) {
+void Ui::text_editing(Window& window, std::string_view utf8, int cursor, int selection_length) {
     if (modal_ || !window.focus() || !window.focus()->visible) return;
-    window.focus()->set_preedit(std::string(utf8));
+    window.focus()->set_preedit(std::string(utf8), cursor, selection_length);
     mark_changed(window);
 }
 

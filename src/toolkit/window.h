@@ -54,6 +54,8 @@ public:
 
     TextBox* focus() const { return focus_; }
     void set_focus(TextBox* box);
+    // Where a text box of this window or of one of its child surfaces lies, in client pixels.
+    Rect text_box_place(const TextBox& box) const;
 
     std::function<void()> on_close_request;
 
@@ -81,7 +83,8 @@ public:
     virtual Answer message_box(Window* owner, std::string_view text, std::string_view caption,
                                MessageStyle style) = 0;
     virtual std::uint64_t now_ms() = 0;
-    // Turns the platform's text input (and input method) on or off for a text box.
+    // Turns the platform's text input (and input method) on for a text box, with its
+    // candidate list placed under the box, or off (box nullptr), dropping any composition.
     virtual void text_input(Window& window, TextBox* box) = 0;
     // Where the pointer is now, in the window's client pixels, or nothing when it is not
     // over the window; asked after a message box, during which the window saw no moves.
@@ -106,7 +109,9 @@ public:
     void pointer_move(Window& window, int buttons, int x, int y);
     void pointer_up(Window& window, int button, int x, int y);
     void text_typed(Window& window, std::string_view utf8);
-    void text_editing(Window& window, std::string_view utf8);
+    // The input method's composition, with its cursor and the length of the segment being
+    // converted in code points (cursor -1: none given).
+    void text_editing(Window& window, std::string_view utf8, int cursor = -1, int selection_length = 0);
     void key_pressed(Window& window, Key key);
     void close_requested(Window& window);
     // The pointer went off the window's client area.

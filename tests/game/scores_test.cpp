@@ -99,6 +99,50 @@ TEST_F(ScoresTest, TheNameBoxKeepsTheLastNameForTheNextGame) {
     EXPECT_EQ(f().Label3[1].caption, "ゆき");
 }
 
+// OK pressed while the input method still composes: the name is the one the box shows.
+TEST_F(ScoresTest, OkWithACompositionPendingSavesTheNameAsShown) {
+    struct Case {
+        const char* committed;
+        bool caret_home;
+        const char* composition;
+        std::string shown;
+        std::string cp932;
+    };
+    const Case cases[] = {
+        {"山田", false, "たろう", "山田たろう", "\x8e\x52\x93\x63\x82\xbd\x82\xeb\x82\xa4"},
+        {"田", true, "山", "山田", "\x8e\x52\x93\x63"},
+        {"", false, "やまだ", "やまだ", "\x82\xe2\x82\xdc\x82\xbe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        form.reset();
+        write_file("date/high.jan", kDefaultScores);
+        ASSERT_TRUE(start());
+        clear_with(kBeginner, 100, c.committed);
+        // The candidate list goes under the name box, where the shown panel has it.
+        EXPECT_TRUE(backend.text_input_on);
+        EXPECT_EQ(backend.text_input_place, (toolkit::Rect{16 + 1 + 328, 18 + 1 + 214, 209, 36}));
+        if (c.caret_home) f().Text1.caret_home();
+        guarded([&] { ui.text_editing(f().window(), c.composition, 0, 1); });
+        ASSERT_EQ(f().Text1.preedit(), c.composition);
+        ok_on_congratulations();
+        EXPECT_EQ(f().Label3[0].caption, c.shown);
+        EXPECT_NE(read_file("date/high.jan").find("\"" + c.cp932 + "\",100\r\n"), std::string::npos);
+        // The box keeps the name shown, and the input method is told to drop its composition.
+        EXPECT_EQ(f().Text1.text(), c.shown);
+        EXPECT_EQ(f().Text1.preedit(), "");
+        EXPECT_FALSE(backend.text_input_on);
+        // A commit that the input method still sends adds nothing.
+        guarded([&] { ui.text_typed(f().window(), c.composition); });
+        EXPECT_EQ(f().Text1.text(), c.shown);
+        // The next qualifying game finds the same name in the box.
+        click_panel(f().Picture9, 300, 400);
+        f().elapsed = 50;
+        guarded([&] { f().omedetou(); });
+        EXPECT_EQ(f().Text1.shown_text(), c.shown);
+    }
+}
+
 TEST_F(ScoresTest, NamesTheFileCannotHoldAreStoredAsTheyReadBack) {
     ASSERT_TRUE(start());
     clear_with(kBeginner, 100, "a\"b,c");

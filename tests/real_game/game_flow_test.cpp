@@ -100,11 +100,12 @@ protected:
             for (const auto& l : read_lines(tmp.path() / "err.txt")) std::printf("game stderr: %s\n", l.c_str());
         }
     }
-    void launch() {
-        program = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE},
-                                            std::map<std::string, std::string>{{"DISPLAY", x.display_name()},
-                                                                               {"SDL_AUDIODRIVER", "dummy"}},
-                                            game_dir, tmp.path() / "out.txt", tmp.path() / "err.txt");
+    // `env` is added to the game's environment.
+    void launch(const std::map<std::string, std::string>& env = {}) {
+        std::map<std::string, std::string> all{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}};
+        all.insert(env.begin(), env.end());
+        program = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, game_dir,
+                                            tmp.path() / "out.txt", tmp.path() / "err.txt");
         const auto w = wait_for_window(x.display(), kTitle, 30s,
                                        [&](::Window c) { return geometry(x.display(), c).width == kClientWidth; });
         ASSERT_TRUE(w) << "no main window";
@@ -185,6 +186,40 @@ protected:
             expect_same("after pair " + std::to_string(i + 1));
         }
     }
+    // An advanced table whose fifth entry any pair beats; one pair taken and the give-up
+    // button bring up the name box. Gives the table as it was before.
+    scores::Table reach_the_name_box(const std::map<std::string, std::string>& env = {}) {
+        scores::Table table = *scores::read_table(game_dir / kScoreFile).table;
+        table[9] = {"z", 0};
+        EXPECT_FALSE(scores::write_table(game_dir / kScoreFile, table).has_value());
+        EXPECT_FALSE(scores::write_table(mirror_dir / kScoreFile, table).has_value());
+        launch(env);
+        if (win == 0) return table;
+        click_button(kLevelButton);
+        click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 190);  // 上級モード
+        click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 260);
+        click_button(kStartButton);
+        mirror_the_deal();
+        if (HasFatalFailure()) return table;
+        take_pairs(1);
+        if (HasFatalFailure()) return table;
+        click_button(kGiveUpButton);
+        expect_same("the congratulations panel", {kPanelX, kPanelY, 300, 200});
+        return table;
+    }
+    // Waits for the score file to hold `want`, and gives what it holds.
+    std::string score_file_once_it_holds(const std::string& want) {
+        std::string got;
+        const auto deadline = Clock::now() + 10s;
+        do {
+            std::ifstream in(game_dir / kScoreFile, std::ios::binary);
+            got.assign(std::istreambuf_iterator<char>(in), {});
+            if (got == want) break;
+            std::this_thread::sleep_for(50ms);
+        } while (Clock::now() < deadline);
+        return got;
+    }
+
     // Panel pixels (px,py) in window coordinates, for a panel shown at (16,18).
     static int panel_x(int px) { return kPanelX + 1 + px; }
     static int panel_y(int py) { return kPanelY + 1 + py; }
@@ -240,23 +275,9 @@ TEST_F(GameFlowTest, IntermediateGameWithPairsDropGiveUpRetryReplayAndExit) {
 }
 
 TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
-    // An advanced table whose fifth entry any pair beats.
-    scores::Table table = *scores::read_table(game_dir / kScoreFile).table;
-    table[9] = {"z", 0};
-    ASSERT_FALSE(scores::write_table(game_dir / kScoreFile, table).has_value());
-    ASSERT_FALSE(scores::write_table(mirror_dir / kScoreFile, table).has_value());
-    launch();
+    scores::Table table = reach_the_name_box();
     ASSERT_NE(win, 0u);
-    click_button(kLevelButton);
-    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 190);  // 上級モード
-    click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 260);
-    click_button(kStartButton);
-    mirror_the_deal();
     ASSERT_FALSE(HasFatalFailure());
-    take_pairs(1);
-    ASSERT_FALSE(HasFatalFailure());
-    click_button(kGiveUpButton);
-    expect_same("the congratulations panel", {kPanelX, kPanelY, 300, 200});
 
     // Typed into the name box: ASCII, a Backspace, then Japanese text (its characters put on
     // keys of their own first, so that a busy game cannot miss a key that xdotool remaps).
@@ -271,14 +292,7 @@ TEST_F(GameFlowTest, AdvancedGiveUpEntersATypedNameIntoTheFile) {
     expect_same("the score table with the new row");
     table[9] = {"Aoiゆき", 2};  // two tiles beat only the fifth entry
     const std::string want = scores::format_table(table);
-    std::string got;
-    const auto deadline = Clock::now() + 10s;
-    do {
-        std::ifstream in(game_dir / kScoreFile, std::ios::binary);
-        got.assign(std::istreambuf_iterator<char>(in), {});
-        if (got == want) break;
-        std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < deadline);
+    const std::string got = score_file_once_it_holds(want);
     EXPECT_EQ(got, want);
     EXPECT_NE(got.find("\"Aoi\x82\xe4\x82\xab\",2\r\n"), std::string::npos) << "the name in Shift-JIS";
 }
@@ -308,6 +322,51 @@ TEST_F(GameFlowTest, ClicksAfterAPanelClosesActWhereThePointerRests) {
     click_here(362, 425);
     ASSERT_EQ(mirror->form->screen, 1);
     expect_same("the game goes on with its tiles");
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
+}
+
+// A Japanese player's name through a real input method, IBus with anthy: the segment being
+// converted shows, the candidate list is placed under the box, and OK pressed before the
+// conversion is committed takes the name as the box shows it.
+TEST_F(GameFlowTest, NameThroughAnInputMethodIsTakenAsShownWhenOkIsPressed) {
+    AnthyInputMethod im(x.display_name(), tmp.path() / "im");
+    if (!im.failure().empty()) GTEST_SKIP() << im.failure();
+    scores::Table table = reach_the_name_box(im.program_env());
+    ASSERT_NE(win, 0u);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(im.select_engine());
+
+    const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
+    ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "yamadatarou"}));
+    mirror->in_dir([&] { mirror->form->Text1.set_preedit("やまだたろう"); });
+    expect_same("the reading being composed", panel);
+    ASSERT_TRUE(xdotool(x.display_name(), {"key", "space"}));
+    mirror->in_dir([&] { mirror->form->Text1.set_preedit("山田太郎", 0, 2); });
+    expect_same("converted, the first segment selected", panel);
+    ASSERT_TRUE(xdotool(x.display_name(), {"key", "Right"}));
+    mirror->in_dir([&] { mirror->form->Text1.set_preedit("山田太郎", 2, 2); });
+    expect_same("the second segment selected", panel);
+
+    // The candidate list goes under the name box: the box's place on the screen.
+    const Geometry g = geometry(x.display(), win);
+    const auto places = im.calls("SetCursorLocation");
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.back(), (std::vector<std::string>{"int32 " + std::to_string(g.x + kPanelX + 1 + 328),
+                                                       "int32 " + std::to_string(g.y + kPanelY + 1 + 214), "int32 209",
+                                                       "int32 36"}));
+
+    const std::size_t resets = im.calls("Reset").size();
+    click(panel_x(300), panel_y(380));  // O K, the conversion still pending
+    expect_same("the score table with the name shown");
+    table[9] = {"山田太郎", 2};
+    const std::string got = score_file_once_it_holds(scores::format_table(table));
+    EXPECT_EQ(got, scores::format_table(table));
+    EXPECT_NE(got.find("\"\x8e\x52\x93\x63\x91\xbe\x98\x59\",2\r\n"), std::string::npos) << "the name in CP932";
+    // The input method was told to drop its composition.
+    const auto deadline = Clock::now() + 10s;
+    while (im.calls("Reset").size() <= resets && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    EXPECT_GT(im.calls("Reset").size(), resets);
     click_button(kExitButton);
     EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
 }

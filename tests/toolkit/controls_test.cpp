@@ -30,6 +30,124 @@ TEST(TextBox, EditingKeepsOneLineOfWholeCharacters) {
     EXPECT_EQ(box.text(), "bcX");
 }
 
+TEST(TextBox, TheCompositionShowsAtTheCaretUntilCommitted) {
+    TextBox box;
+    box.insert("abc");
+    box.caret_left();
+    box.set_preedit("やまだ");
+    EXPECT_EQ(box.shown_text(), "abやまだc");
+    EXPECT_EQ(box.text(), "abc") << "not committed yet";
+    box.commit_preedit();
+    EXPECT_EQ(box.text(), "abやまだc");
+    EXPECT_EQ(box.preedit(), "");
+    EXPECT_EQ(box.shown_text(), "abやまだc");
+    box.insert("X");
+    EXPECT_EQ(box.text(), "abやまだXc") << "the caret follows the committed composition";
+
+    // The input method's cursor and selection, in code points, kept inside the composition.
+    struct Case {
+        int cursor, length;
+        std::size_t want_cursor, want_selection;
+    };
+    for (const Case& c : {Case{1, 1, 1, 1}, {0, 3, 0, 3}, {-1, -1, 3, 0}, {2, -1, 2, 0}, {7, 5, 3, 0}, {1, 9, 1, 2}}) {
+        box.set_preedit("やまだ", c.cursor, c.length);
+        EXPECT_EQ(box.preedit_cursor(), c.want_cursor) << c.cursor << "," << c.length;
+        EXPECT_EQ(box.preedit_selection(), c.want_selection) << c.cursor << "," << c.length;
+    }
+}
+
+// The name box's look with a composition: a text box of the game's size and font, drawn at
+// (0,0) of a grey image. The composition is drawn in blue and the caret in black.
+class CompositionLook : public ::testing::Test {
+protected:
+    static constexpr Color kBlue = rgb(0, 0, 160);
+    CompositionLook() {
+        box.box = {0, 0, 209, 36};
+        box.font = {Face::Gothic, 20.25};
+        box.visible = true;
+    }
+    Image draw(bool focused = true) const {
+        Image img(220, 40, rgb(90, 90, 90));
+        box.draw(img, 0, 0, focused);
+        return img;
+    }
+    static int count_in_columns(const Image& img, int x1, int x2, Color c) {
+        int n = 0;
+        for (int x = x1; x < x2; ++x)
+            for (int y = 0; y < img.height(); ++y) n += img.at(x, y) == c;
+        return n;
+    }
+    static std::vector<int> columns_with(const Image& img, Color c) {
+        std::vector<int> xs;
+        for (int x = 0; x < img.width(); ++x)
+            if (count_in_columns(img, x, x + 1, c) > 0) xs.push_back(x);
+        return xs;
+    }
+    // The pixels of columns x .. x + w - 1.
+    static std::vector<Color> slice(const Image& img, int x, int w) {
+        std::vector<Color> out;
+        for (int y = 0; y < img.height(); ++y)
+            for (int c = x; c < x + w; ++c) out.push_back(img.at(c, y));
+        return out;
+    }
+    int char_width() const { return TextRenderer::instance().measure("あ", box.font); }
+    TextBox box;
+};
+
+TEST_F(CompositionLook, TheSegmentBeingConvertedIsDrawnApartAndTheCaretStandsAtTheCursor) {
+    // Four equal characters, so that the look of each differs only by whether it is selected.
+    box.set_preedit("ああああ", 2, 2);
+    const Image img = draw(false);
+    const int w = char_width();
+    const std::vector<int> blue = columns_with(img, kBlue);
+    ASSERT_FALSE(blue.empty());
+    const int from = blue.front();
+    EXPECT_EQ(slice(img, from, w), slice(img, from + w, w)) << "two characters outside the segment";
+    EXPECT_EQ(slice(img, from + 2 * w, w), slice(img, from + 3 * w, w)) << "two characters in the segment";
+    EXPECT_NE(slice(img, from, w), slice(img, from + 2 * w, w)) << "the segment looks like the rest";
+    EXPECT_GT(count_in_columns(img, from + 2 * w, from + 3 * w, kBlue), count_in_columns(img, from, from + w, kBlue));
+    EXPECT_TRUE(columns_with(img, kBlack).empty()) << "no caret without the focus";
+
+    // Moving to the next segment changes the look.
+    box.set_preedit("ああああ", 0, 2);
+    EXPECT_NE(draw(false), img);
+
+    for (const int cursor : {0, 1, 3, 4}) {
+        box.set_preedit("ああああ", cursor, cursor < 4 ? 1 : 0);
+        EXPECT_EQ(columns_with(draw(), kBlack), std::vector<int>{from + cursor * w}) << "caret at " << cursor;
+    }
+    // Without a cursor from the input method the caret stands after the composition.
+    box.set_preedit("ああああ");
+    EXPECT_EQ(columns_with(draw(), kBlack), std::vector<int>{from + 4 * w});
+}
+
+TEST_F(CompositionLook, ALongCompositionKeepsTheSegmentInView) {
+    // Twelve characters: far wider than the box. The segment is two characters long.
+    const std::string composition = "ああああああああああああ";
+    const int w = char_width();
+    ASSERT_GT(12 * w, box.box.w);
+    for (const int cursor : {0, 5, 10}) {
+        SCOPED_TRACE(cursor);
+        box.set_preedit(composition, cursor, 2);
+        const Image img = draw();
+        const std::vector<int> caret = columns_with(img, kBlack);
+        ASSERT_EQ(caret.size(), 1u);
+        // Caret and segment inside the box's inner area, and the segment shown as selected:
+        // both its characters alike, and unlike a character beside it (the caret's column
+        // left out).
+        EXPECT_GE(caret[0], box.box.x + 3);
+        EXPECT_LE(caret[0] + 2 * w, box.box.x + box.box.w - 3);
+        const int first = caret[0] + 1, second = first + w, beside = cursor > 0 ? first - w : first + 2 * w;
+        EXPECT_EQ(slice(img, first, w - 1), slice(img, second, w - 1));
+        EXPECT_GT(count_in_columns(img, first, first + w - 1, kBlue), count_in_columns(img, beside, beside + w - 1, kBlue));
+    }
+    // A segment wider than the box: its start stays in view, at the first column of text.
+    box.set_preedit(composition, 0, 0);
+    const std::vector<int> first_column = columns_with(draw(), kBlack);
+    box.set_preedit(composition, 1, 11);
+    EXPECT_EQ(columns_with(draw(), kBlack), first_column);
+}
+
 TEST(Label, RightAlignedTextEndsAtTheRightEdgeAndIsClipped) {
     Image img(100, 30, kBlack);
     Label label{"12", {10, 0, 57, 17}, {Face::Gothic, 12}, kWhite, Align::Right};

@@ -1,5 +1,9 @@
 // Printing: glyphs only, no antialiasing, sizes at 96 dpi.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "toolkit/controls.h"
 #include "toolkit/text.h"
@@ -69,6 +73,29 @@ TEST(Text, MalformedUtf8IsDrawnAsReplacementWithoutReadingPastTheEnd) {
     EXPECT_LE(pos, bad.size());
     Image img(40, 40);
     TextRenderer::instance().draw(img, 0, 0, bad, {Face::Gothic, 12}, kWhite);
+}
+
+// Under a Japanese locale fontconfig names the IPA families in Japanese first. fontconfig
+// reads the locale variables once, so each lookup runs in a child with a fresh fontconfig.
+TEST(FontLookup, FindsBothFacesUnderAJapaneseLocale) {
+    // Exits 0 when `family` is found with `variable` set to the Japanese locale.
+    const auto lookup = [](const char* variable, const char* family) {
+        for (const char* v : {"LANG", "LC_CTYPE", "LC_ALL", "LANGUAGE", "FC_LANG"}) ::unsetenv(v);
+        ::setenv(variable, "ja_JP.UTF-8", 1);
+        FcFini();
+        const std::string path = find_font_file(family);
+        FcFini();
+        std::fprintf(stderr, "[%s]\n", path.c_str());
+        std::exit(path.empty() ? 1 : 0);
+    };
+    for (const char* variable : {"LANG", "LC_CTYPE", "LC_ALL"}) {
+        for (const char* family : {"IPAGothic", "IPAPGothic"}) {
+            SCOPED_TRACE(std::string(variable) + " " + family);
+            EXPECT_EXIT(lookup(variable, family), ::testing::ExitedWithCode(0), "\\[/.*\\.ttf\\]");
+        }
+    }
+    // A family that is not there is still refused, whatever fontconfig offers instead.
+    EXPECT_EXIT(lookup("LANG", "NoSuchFamilyAtAll"), ::testing::ExitedWithCode(1), "\\[\\]");
 }
 
 }  // namespace

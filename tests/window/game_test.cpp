@@ -49,12 +49,12 @@ protected:
     }
     Display* d() { return x.display(); }
 
-    void start() {
+    // `env` is added to the game's environment.
+    void start(const std::map<std::string, std::string>& env = {}) {
         watch = std::make_unique<WindowWatch>(x.display_name());
-        game = std::make_unique<Process>(
-            std::vector<std::string>{SEKUYADO_EXE},
-            std::map<std::string, std::string>{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}}, folder,
-            out, err);
+        std::map<std::string, std::string> all{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}};
+        all.insert(env.begin(), env.end());
+        game = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, folder, out, err);
     }
 };
 
@@ -151,6 +151,31 @@ TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
         }
         ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", id}));
         EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
+    }
+}
+
+// A Japanese desktop: fontconfig then names the fonts in Japanese first.
+TEST_F(RealGame, StartsUnderAJapaneseLocale) {
+    for (const char* variable : {"LANG", "LC_CTYPE", "LC_ALL"}) {
+        SCOPED_TRACE(variable);
+        std::map<std::string, std::string> env{{"LANG", ""}, {"LC_CTYPE", ""}, {"LC_ALL", ""}, {"LANGUAGE", ""}};
+        env[variable] = "ja_JP.UTF-8";
+        start(env);
+        const auto w = wait_for_window(d(), "Sekuyado", 30s, [&](::Window c) {
+            const Geometry g = geometry(d(), c);
+            return g.width == kMainW && g.height == kMainH && !is_dialog(d(), c);
+        });
+        ASSERT_TRUE(w) << "the main window never came up";
+        toolkit::Image shot;
+        const auto deadline = Clock::now() + 20s;
+        do {
+            shot = screenshot(d(), *w);
+        } while (shot.at(28 + 10, 30 + 10) != kBlankFace && Clock::now() < deadline);
+        EXPECT_EQ(shot.at(28 + 10, 30 + 10), kBlankFace) << "the blank board is not shown";
+        EXPECT_TRUE(find_windows(d(), "Sekuyado").size() == 1) << "a message box came up as well";
+        request_close(d(), *w);
+        EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
+        ASSERT_TRUE(wait_for_no_window(d(), "Sekuyado", 20s));
     }
 }
 

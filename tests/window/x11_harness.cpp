@@ -151,7 +151,9 @@ int run_command(const std::vector<std::string>& argv, const std::map<std::string
 bool xdotool(const std::string& display, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_command(argv, {{"DISPLAY", display}}) == 0;
+    // Our text is UTF-8: xdotool reads it through the locale, and the caller's may be one
+    // this machine lacks (it then falls back to ASCII and refuses Japanese characters).
+    return run_command(argv, {{"DISPLAY", display}, {"LC_ALL", "C.UTF-8"}}) == 0;
 }
 
 std::string window_name(Display* d, ::Window w) {
@@ -419,6 +421,110 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace xharness
+
+namespace xharness {
+
+AnthyInputMethod::AnthyInputMethod(const std::string& display, const std::filesystem::path& folder)
+    : folder_(folder) {
+    namespace fs = std::filesystem;
+    if (run_command({"sh", "-c", "command -v ibus-daemon && command -v dbus-daemon && command -v dbus-monitor && "
+                                 "command -v gsettings && test -e /usr/share/ibus/component/anthy.xml"},
+                    {}) != 0) {
+        failure_ = "IBus with anthy is not installed (scripts/install-deps installs ibus and ibus-anthy)";
+        return;
+    }
+    const fs::path home = folder / "home";
+    fs::create_directories(home / ".config");
+    const std::string bus = "unix:path=" + (folder / "bus").string();
+    env_ = {{"DISPLAY", display},
+            {"HOME", home.string()},
+            {"XDG_CONFIG_HOME", (home / ".config").string()},
+            {"XDG_CACHE_HOME", (home / ".cache").string()},
+            {"DBUS_SESSION_BUS_ADDRESS", bus},
+            // anthy's settings in a file of our own rather than in a settings service.
+            {"GSETTINGS_BACKEND", "keyfile"},
+            // The engine is a Python program that needs the system's python3 and its modules.
+            {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
+            {"LC_ALL", "C.UTF-8"}};
+    // anthy starts in Latin mode unless told otherwise.
+    if (run_command({"gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", "0"}, env_) != 0) {
+        failure_ = "anthy's input mode could not be set";
+        return;
+    }
+    bus_ = std::make_unique<Process>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + bus},
+                                     env_, folder, folder / "dbus.out", folder / "dbus.err");
+    const auto deadline = Clock::now() + 10s;
+    while (!fs::exists(folder / "bus") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    if (!fs::exists(folder / "bus")) {
+        failure_ = "the private session bus did not start";
+        return;
+    }
+    monitor_ = std::make_unique<Process>(std::vector<std::string>{"dbus-monitor", "--address", bus}, env_, folder,
+                                         folder / "monitor.txt", folder / "monitor.err");
+    daemon_ = std::make_unique<Process>(
+        std::vector<std::string>{"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                                 "--config=/usr/libexec/ibus-memconf", "--cache=refresh"},
+        env_, folder, folder / "ibus.out", folder / "ibus.err");
+    // The daemon writes its address for programs once it serves; the engine list takes longer.
+    const auto ready = Clock::now() + 30s;
+    while (Clock::now() < ready && !select_engine()) std::this_thread::sleep_for(200ms);
+    if (!select_engine()) {
+        std::string why;
+        for (const std::string& l : read_lines(folder / "ibus.err")) why += " " + l;
+        failure_ = "IBus did not take the anthy engine:" + why;
+    }
+}
+
+AnthyInputMethod::~AnthyInputMethod() {
+    if (daemon_ && daemon_->running()) {
+        run_ibus({"exit"});
+        daemon_->wait_exit(5s);
+    }
+}
+
+std::map<std::string, std::string> AnthyInputMethod::program_env() const {
+    std::map<std::string, std::string> env = env_;
+    env.erase("PATH");
+    env.erase("LC_ALL");
+    // SDL talks to IBus over D-Bus when the desktop says IBus is the input method.
+    env["XMODIFIERS"] = "@im=ibus";
+    env["SDL_IM_MODULE"] = "ibus";
+    return env;
+}
+
+std::string AnthyInputMethod::run_ibus(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"ibus"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto out = folder_ / "ibus-command.txt";
+    Process p(argv, env_, folder_, out, folder_ / "ibus-command.err");
+    p.wait_exit(20s);
+    const auto lines = read_lines(out);
+    return lines.empty() ? "" : lines.front();
+}
+
+bool AnthyInputMethod::select_engine() {
+    run_ibus({"engine", "anthy"});
+    return run_ibus({"engine"}) == "anthy";
+}
+
+std::vector<std::vector<std::string>> AnthyInputMethod::calls(const std::string& method) const {
+    std::vector<std::vector<std::string>> out;
+    bool inside = false;
+    for (const std::string& line : read_lines(folder_ / "monitor.txt")) {
+        if (line.rfind("method call", 0) == 0 || line.rfind("signal", 0) == 0 || line.rfind("method return", 0) == 0 ||
+            line.rfind("error", 0) == 0) {
+            inside = line.rfind("method call", 0) == 0 && line.find("interface=org.freedesktop.IBus.InputContext;") != std::string::npos &&
+                     line.find("member=" + method) != std::string::npos;
+            if (inside) out.emplace_back();
+        } else if (inside) {
+            const auto first = line.find_first_not_of(' ');
+            if (first != std::string::npos) out.back().push_back(line.substr(first));
+        }
+    }
+    return out;
 }
 
 }  // namespace xharness

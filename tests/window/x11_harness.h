@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,34 @@ private:
     Display* display_ = nullptr;
     std::map<::Window, std::pair<int, int>> sizes_;
     std::vector<Event> events_;
+};
+
+// IBus with the anthy engine in hiragana mode, for programs on one display: its own session
+// bus, home and settings, so nothing of the machine's own desktop is touched or used. A
+// dbus-monitor records the bus, where a program's calls to the input method can be read.
+class AnthyInputMethod {
+public:
+    AnthyInputMethod(const std::string& display, const std::filesystem::path& folder);
+    ~AnthyInputMethod();
+    AnthyInputMethod(const AnthyInputMethod&) = delete;
+    AnthyInputMethod& operator=(const AnthyInputMethod&) = delete;
+
+    // Empty when the input method runs; otherwise why it could not be started.
+    const std::string& failure() const { return failure_; }
+    // What a program needs in its environment to use it.
+    std::map<std::string, std::string> program_env() const;
+    // Makes anthy the engine of the focused input context; true when it is.
+    bool select_engine();
+    // The arguments of each call of `method` on an input context so far, as dbus-monitor
+    // prints them ("int32 5", "uint32 7" ...).
+    std::vector<std::vector<std::string>> calls(const std::string& method) const;
+
+private:
+    std::string run_ibus(const std::vector<std::string>& args);
+    std::map<std::string, std::string> env_;
+    std::filesystem::path folder_;
+    std::unique_ptr<Process> bus_, monitor_, daemon_;
+    std::string failure_;
 };
 
 // Polls a text file until it holds a line equal to `line`.

@@ -24,6 +24,11 @@ Answer HeadlessBackend::message_box(Window*, std::string_view text, std::string_
     return style == MessageStyle::Ok ? Answer::Ok : Answer::Yes;
 }
 
+void HeadlessBackend::text_input(Window& window, TextBox* box) {
+    text_input_on = box != nullptr;
+    if (box) text_input_place = window.text_box_place(*box);
+}
+
 void HeadlessBackend::advance(Ui& ui, std::uint64_t ms) {
     const std::uint64_t end = now_ + ms;
     while (true) {

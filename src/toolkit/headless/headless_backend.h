@@ -32,6 +32,7 @@ public:
     int screen_height = 1080;
     int presents = 0;
     bool text_input_on = false;
+    Rect text_input_place;  // where the platform was told the focused box lies
     // Where the pointer is when a message box closes; nothing: off the window.
     std::optional<std::pair<int, int>> pointer_after_message;
 
@@ -42,7 +43,7 @@ public:
     void pump() override {}
     Answer message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) override;
     std::uint64_t now_ms() override { return now_; }
-    void text_input(Window&, TextBox* box) override { text_input_on = box != nullptr; }
+    void text_input(Window& window, TextBox* box) override;
     std::optional<std::pair<int, int>> pointer_position(Window&) override { return pointer_after_message; }
 
     // Moves the virtual clock forward by `ms`, running every timer tick that falls due on

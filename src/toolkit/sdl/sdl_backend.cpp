@@ -289,15 +289,8 @@ void SdlBackend::text_input(Window& window, TextBox* box) {
         SDL_StopTextInput();
         return;
     }
-    // Where the box lies on the window, for the input method's candidate list.
-    Rect where = box->box;
-    for (const Surface* child : window.children) {
-        if (child->text_box == box) {
-            const Rect r = child->client_rect();
-            where.x += r.x;
-            where.y += r.y;
-        }
-    }
+    // Where the box lies on the window: the input method puts its candidate list under it.
+    const Rect where = window.text_box_place(*box);
     SDL_Rect rect{where.x, where.y, where.w, where.h};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
@@ -348,12 +341,13 @@ void SdlBackend::dispatch(const SDL_Event& e) {
             if (Window* w = window_for(e.text.windowID)) w->ui().text_typed(*w, e.text.text);
             break;
         case SDL_TEXTEDITING:
-            if (Window* w = window_for(e.edit.windowID)) w->ui().text_editing(*w, e.edit.text);
+            if (Window* w = window_for(e.edit.windowID)) w->ui().text_editing(*w, e.edit.text, e.edit.start, e.edit.length);
             break;
         case SDL_TEXTEDITING_EXT: {
             const std::string text = e.editExt.text ? e.editExt.text : "";
             SDL_free(e.editExt.text);
-            if (Window* w = window_for(e.editExt.windowID)) w->ui().text_editing(*w, text);
+            if (Window* w = window_for(e.editExt.windowID))
+                w->ui().text_editing(*w, text, e.editExt.start, e.editExt.length);
             break;
         }
         case SDL_KEYDOWN:
