@@ -1,5 +1,5 @@
 // The score table when its file holds a huge name (an edited file, say) against a short one:
-// reading the file at a reset, drawing one name label, and opening the table with the
+// reading the file at a reset, writing it after an insertion, drawing one name label, and opening the table with the
 // score-table button up to the composed window a present would show.
 // Argument: the length in bytes of the first beginner name in the file; the name is
 // ASCII ('A's) or Japanese (あ, two bytes each in the file).
@@ -72,6 +72,15 @@ void BM_ReadScores(benchmark::State& state) {
     label_counters(state);
 }
 BENCHMARK(BM_ReadScores)->Args({kShort, 0})->Args({kHuge, 0})->Args({kHuge, 1})->Unit(benchmark::kMillisecond);
+
+// The file rewritten from the labels, as after an insertion.
+void BM_WriteScores(benchmark::State& state) {
+    ScoreFolder folder(state.range(0), state.range(1) != 0);
+    Game game;
+    for (auto _ : state) game.form->writescores();
+    label_counters(state);
+}
+BENCHMARK(BM_WriteScores)->Args({kShort, 0})->Args({kHuge, 0})->Args({kHuge, 1})->Unit(benchmark::kMillisecond);
 
 // One name label drawn onto the shown table, as every present of the window does.
 void BM_DrawNameLabel(benchmark::State& state) {
