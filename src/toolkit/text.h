@@ -58,6 +58,7 @@ public:
     // a centred line is measured whole to be placed.
     void draw_in_box(Image& dst, const Rect& box, std::string_view utf8, const Font& font, Color color,
                      Align align);
+    // How far the ink of any character of `font` can reach from its pen.
     InkReach ink_reach(const Font& font);
     // Glyph lookups made so far, one for each character measured or drawn: what drawing a
     // text cost, for tests.

@@ -147,14 +147,16 @@ TEST(Text, EveryCharacterStaysWithinTheInkReachOfItsFont) {
             img.fill(kBlack);
             const int after = text.draw(img, pen, px, utf8, font, kWhite);
             ASSERT_GE(after, pen) << "U+" << std::hex << static_cast<unsigned>(c);
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x) {
-                    if (img.at(x, y) != kWhite) continue;
-                    ASSERT_TRUE(x > 0 && y > 0 && x + 1 < img.width() && y + 1 < img.height())
-                        << "U+" << std::hex << static_cast<unsigned>(c) << " ran off the test image";
-                    lowest = std::min(lowest, x - pen);
-                    highest = std::max(highest, x - pen);
-                }
+            const std::vector<Color>& pixels = img.pixels();
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                if (pixels[i] != kWhite) continue;
+                const int x = static_cast<int>(i % static_cast<std::size_t>(img.width()));
+                const int y = static_cast<int>(i / static_cast<std::size_t>(img.width()));
+                ASSERT_TRUE(x > 0 && y > 0 && x + 1 < img.width() && y + 1 < img.height())
+                    << "U+" << std::hex << static_cast<unsigned>(c) << " ran off the test image";
+                lowest = std::min(lowest, x - pen);
+                highest = std::max(highest, x - pen);
+            }
         }
         EXPECT_GE(lowest, reach.left) << font.points;
         EXPECT_LT(highest, reach.right) << font.points;
