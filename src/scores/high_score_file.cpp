@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include <iconv.h>
 #include <unistd.h>
@@ -39,24 +41,24 @@ public:
 
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // The whole of `in` converted, or nothing if any of it cannot be.
+    // The whole of `in` converted, or nothing if any of it cannot be. Converted a block at a
+    // time, so a long text costs no more memory than its result.
     std::optional<std::string> convert(std::string_view in) {
         if (!valid()) return std::nullopt;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out(in.size() * 2 + 8, '\0');
+        std::string out;
+        out.reserve(in.size());
+        char block[16384];
         char* src = const_cast<char*>(in.data());
         std::size_t src_left = in.size();
-        std::size_t used = 0;
         while (true) {
-            char* dst = out.data() + used;
-            std::size_t dst_left = out.size() - used;
+            char* dst = block;
+            std::size_t dst_left = sizeof block;
             const std::size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
-            used = out.size() - dst_left;
+            out.append(block, sizeof block - dst_left);
             if (rc != static_cast<std::size_t>(-1)) break;
             if (errno != E2BIG) return std::nullopt;  // EILSEQ or EINVAL
-            out.resize(out.size() * 2);
         }
-        out.resize(used);
         return out;
     }
 
@@ -140,8 +142,8 @@ bool dropped(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
 }
 
-// A name as the file holds it: its CP932 bytes and the UTF-8 they read back as.
-struct StoredName {
+// A character as the file holds it: its CP932 bytes and the UTF-8 they read back as.
+struct StoredCharacter {
     std::string cp932;
     std::string utf8;
 };
@@ -166,34 +168,47 @@ bool stable(std::string_view utf8) {
     return true;
 }
 
-StoredName store(std::string_view name) {
-    StoredName out;
+// Appends `name` as the file holds it: its CP932 bytes to `cp932` and the UTF-8 they read
+// back as to `utf8`, each when given.
+void store(std::string_view name, std::string* cp932, std::string* utf8) {
+    // Each distinct character is converted once: a long name repeats its characters.
+    std::unordered_map<char32_t, StoredCharacter> converted;
     std::size_t pos = 0;
     while (pos < name.size()) {
+        // A run of printable ASCII other than the double quote is stored as it is.
+        std::size_t run = pos;
+        while (run < name.size() && name[run] >= 0x20 && name[run] < 0x7F && name[run] != '"') ++run;
+        if (run > pos) {
+            if (cp932) cp932->append(name.substr(pos, run - pos));
+            if (utf8) utf8->append(name.substr(pos, run - pos));
+            pos = run;
+            continue;
+        }
         char32_t cp = next_code_point(name, pos);
         if (dropped(cp)) continue;
         if (cp == '"') cp = kRightDoubleQuote;
         if (cp < 0x80) {
-            out.cp932.push_back(static_cast<char>(cp));
-            out.utf8.push_back(static_cast<char>(cp));
+            if (cp932) cp932->push_back(static_cast<char>(cp));
+            if (utf8) utf8->push_back(static_cast<char>(cp));
             continue;
         }
-        std::string utf8;
-        append_utf8(utf8, cp);
-        // Each character is converted on its own, so that one that CP932 cannot
-        // hold costs only itself; CP932 has no shift states, so the pieces join.
-        const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932().convert(utf8);
-        std::optional<std::string> back;
-        if (bytes && safe_in_line(*bytes)) back = from_cp932().convert(*bytes);
-        if (back && stable(*back)) {
-            out.cp932 += *bytes;
-            out.utf8 += *back;
-        } else {
-            out.cp932 += kQuestionCp932;
-            out.utf8 += kQuestionUtf8;
+        auto known = converted.find(cp);
+        if (known == converted.end()) {
+            std::string piece;
+            append_utf8(piece, cp);
+            // Each character is converted on its own, so that one that CP932 cannot
+            // hold costs only itself; CP932 has no shift states, so the pieces join.
+            const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932().convert(piece);
+            std::optional<std::string> back;
+            if (bytes && safe_in_line(*bytes)) back = from_cp932().convert(*bytes);
+            StoredCharacter stored;
+            if (back && stable(*back)) stored = {*bytes, *back};
+            else stored = {std::string(kQuestionCp932), std::string(kQuestionUtf8)};
+            known = converted.emplace(cp, std::move(stored)).first;
         }
+        if (cp932) *cp932 += known->second.cp932;
+        if (utf8) *utf8 += known->second.utf8;
     }
-    return out;
 }
 
 // ---- reading --------------------------------------------------------------
@@ -203,6 +218,11 @@ public:
     explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
     int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : kEnd; }
     void next() { ++pos_; }
+    void take_until(char stop, std::string& out) {
+        const std::size_t end = std::min(bytes_.find(stop, pos_), bytes_.size());
+        out.append(bytes_.substr(pos_, end - pos_));
+        pos_ = end;
+    }
     int error() const { return 0; }
 
 private:
@@ -210,24 +230,41 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Reads the file as far as the 15 entries go and no further.
+// Reads the file a block at a time, as far as the 15 entries go and no further than the
+// block that holds their end.
 class FileSource {
 public:
-    explicit FileSource(std::FILE* file) : file_(file) { fill(); }
-    int peek() const { return look_; }
-    void next() { fill(); }
+    explicit FileSource(std::FILE* file) : file_(file), block_(65536) { fill(); }
+    int peek() const { return pos_ < end_ ? static_cast<unsigned char>(block_[pos_]) : kEnd; }
+    void next() {
+        if (pos_ < end_ && ++pos_ == end_) fill();
+    }
+    // Appends the bytes up to the next `stop` or the end to `out`; `stop` is left to peek at.
+    void take_until(char stop, std::string& out) {
+        while (pos_ < end_) {
+            const char* from = block_.data() + pos_;
+            const auto* hit = static_cast<const char*>(std::memchr(from, stop, end_ - pos_));
+            const std::size_t n = hit ? static_cast<std::size_t>(hit - from) : end_ - pos_;
+            out.append(from, n);
+            pos_ += n;
+            if (hit) return;
+            fill();
+        }
+    }
     int error() const { return error_; }
 
 private:
+    // A read error shows once the bytes read before it have been taken.
     void fill() {
-        look_ = std::getc(file_);
-        if (look_ == EOF) {
-            look_ = kEnd;
-            if (std::ferror(file_) && error_ == 0) error_ = errno != 0 ? errno : EIO;
-        }
+        pos_ = 0;
+        end_ = failure_ != 0 ? 0 : std::fread(block_.data(), 1, block_.size(), file_);
+        if (failure_ == 0 && std::ferror(file_)) failure_ = errno != 0 ? errno : EIO;
+        if (end_ == 0) error_ = failure_;
     }
     std::FILE* file_;
-    int look_ = kEnd;
+    std::vector<char> block_;
+    std::size_t pos_ = 0, end_ = 0;
+    int failure_ = 0;
     int error_ = 0;
 };
 
@@ -276,11 +313,8 @@ public:
             std::string raw_name;
             if (peek() == '"') {
                 next();
-                while (peek() != '"') {
-                    if (peek() == kEnd) return "entry " + n + ": the name has no closing double quote";
-                    raw_name.push_back(static_cast<char>(peek()));
-                    next();
-                }
+                src_.take_until('"', raw_name);
+                if (peek() == kEnd) return "entry " + n + ": the name has no closing double quote";
                 next();
                 skip_blanks();
                 if (peek() != kEnd && !is_separator(peek()))
@@ -301,9 +335,9 @@ public:
             // The 15th entry ends here: what follows it is not read.
             if (i + 1 < kEntries) take_separator();
 
-            const std::optional<std::string> name = from_cp932().convert(raw_name);
+            std::optional<std::string> name = from_cp932().convert(raw_name);
             if (!name) return "entry " + n + " has bytes that are not Shift-JIS (CP932)";
-            table[static_cast<std::size_t>(i)] = Entry{*name, static_cast<std::int16_t>(*value)};
+            table[static_cast<std::size_t>(i)] = Entry{std::move(*name), static_cast<std::int16_t>(*value)};
         }
         return table;
     }
@@ -375,14 +409,16 @@ ReadResult parse_from(Source& source, std::string_view file_name) {
 }  // namespace
 
 std::string storable_name(std::string_view utf8) {
-    return store(utf8).utf8;
+    std::string out;
+    store(utf8, nullptr, &out);
+    return out;
 }
 
 std::string format_table(const Table& table) {
     std::string out;
     for (const Entry& entry : table) {
         out += '"';
-        out += store(entry.name).cp932;
+        store(entry.name, &out, nullptr);
         out += "\",";
         out += std::to_string(entry.value);
         out += "\r\n";

@@ -9,13 +9,13 @@
 namespace window {
 
 void Form1::readscores() {
-    const scores::ReadResult read = scores::read_table(kScoreFile);
+    scores::ReadResult read = scores::read_table(kScoreFile);
     if (!read.table) fatal(read.error);
     for (int i = 0; i < 15; ++i) {
-        const scores::Entry& entry = (*read.table)[static_cast<std::size_t>(i)];
+        scores::Entry& entry = (*read.table)[static_cast<std::size_t>(i)];
         hinames[i] = entry.name;
         hivalues[i] = entry.value;
-        Label3[i].caption = entry.name;
+        Label3[i].caption = std::move(entry.name);
         Label4[i].caption = std::to_string(entry.value);
     }
     window_->surface_changed();
@@ -67,8 +67,8 @@ void Form1::Picture10_MouseDown(double x, double y) {
     while (k <= last && !scores::beats(level, result, entry_value(k))) ++k;
     if (k <= last) {
         for (int j = last; j > k; --j) {
-            Label4[j].caption = Label4[j - 1].caption;
-            Label3[j].caption = Label3[j - 1].caption;
+            Label4[j].caption = std::move(Label4[j - 1].caption);
+            Label3[j].caption = std::move(Label3[j - 1].caption);
         }
         Label4[k].caption = std::to_string(result);
         // The name as the box shows it, a composition not yet committed included; as the

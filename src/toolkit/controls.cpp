@@ -6,14 +6,8 @@ namespace toolkit {
 
 void Label::draw(Image& target, int origin_x, int origin_y) const {
     if (!visible || caption.empty()) return;
-    TextRenderer& text = TextRenderer::instance();
     const Rect clip{origin_x + box.x, origin_y + box.y, box.w, box.h};
-    int x = clip.x;
-    if (align != Align::Left) {
-        const int width = text.measure(caption, font);
-        x = align == Align::Right ? clip.x + clip.w - width : clip.x + (clip.w - width) / 2;
-    }
-    text.draw(target, x, clip.y, caption, font, color, &clip);
+    TextRenderer::instance().draw_in_box(target, clip, caption, font, color, align);
 }
 
 namespace {

@@ -14,9 +14,8 @@ namespace toolkit {
 
 class Window;
 
-enum class Align { Left, Right, Center };
-
-// A caption drawn over its parent surface, with a transparent background.
+// A caption drawn over its parent surface, with a transparent background. Only what fits in
+// the box shows, and a left- or right-aligned caption of any length costs only what fits.
 struct Label {
     std::string caption;
     Rect box;  // in the parent's client pixels

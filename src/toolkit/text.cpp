@@ -24,6 +24,25 @@ struct Glyph {
     std::vector<std::uint8_t> mask;  // one byte per pixel, 1 where ink
 };
 
+// Sets the ink pixels of `g`, with its pen at `pen` on `baseline`, that lie inside `bounds`.
+void put_glyph(Image& dst, const Glyph& g, int pen, int baseline, const Rect& bounds, Color color) {
+    for (int r = 0; r < g.rows; ++r) {
+        const int py = baseline - g.top + r;
+        for (int c = 0; c < g.width; ++c) {
+            const int pxl = pen + g.left + c;
+            if (g.mask[static_cast<std::size_t>(r * g.width + c)] && bounds.contains(pxl, py)) dst.set(pxl, py, color);
+        }
+    }
+}
+
+// The part of `clip` that lies on the image.
+Rect on_image(const Image& dst, const Rect& clip) {
+    const int x1 = std::max(0, clip.x), y1 = std::max(0, clip.y);
+    const int x2 = std::min(dst.width(), clip.x + clip.w), y2 = std::min(dst.height(), clip.y + clip.h);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -54,6 +73,7 @@ struct TextRenderer::Impl {
     FT_Library library = nullptr;
     FT_Face faces[2] = {nullptr, nullptr};
     std::map<std::tuple<int, int, bool, char32_t>, Glyph> cache;
+    std::uint64_t lookups = 0;
 
     FT_Face face_for(const Font& font, int px) {
         FT_Face f = faces[font.face == Face::Gothic ? 0 : 1];
@@ -75,6 +95,7 @@ struct TextRenderer::Impl {
     }
 
     const Glyph& glyph(const Font& font, int px, char32_t cp) {
+        ++lookups;
         const auto key = std::make_tuple(font.face == Face::Gothic ? 0 : 1, px, font.bold, cp);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
         Glyph g;
@@ -152,26 +173,62 @@ int TextRenderer::draw(Image& dst, int x, int y, std::string_view utf8, const Fo
                        const Rect* clip) {
     const int px = pixel_size(font.points);
     const int baseline = y + impl_->cell(font, px).first;
-    Rect bounds{0, 0, dst.width(), dst.height()};
-    if (clip) {
-        const int x1 = std::max(bounds.x, clip->x), y1 = std::max(bounds.y, clip->y);
-        const int x2 = std::min(bounds.x + bounds.w, clip->x + clip->w);
-        const int y2 = std::min(bounds.y + bounds.h, clip->y + clip->h);
-        bounds = {x1, y1, x2 - x1, y2 - y1};
-    }
+    const Rect bounds = clip ? on_image(dst, *clip) : Rect{0, 0, dst.width(), dst.height()};
     int pen = x;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const Glyph& g = impl_->glyph(font, px, next_code_point(utf8, pos));
-        for (int r = 0; r < g.rows; ++r) {
-            const int py = baseline - g.top + r;
-            for (int c = 0; c < g.width; ++c) {
-                const int pxl = pen + g.left + c;
-                if (g.mask[static_cast<std::size_t>(r * g.width + c)] && bounds.contains(pxl, py)) dst.set(pxl, py, color);
-            }
-        }
+        put_glyph(dst, g, pen, baseline, bounds, color);
         pen += g.advance;
     }
     return pen;
+}
+
+InkReach TextRenderer::ink_reach(const Font& font) {
+    const int px = pixel_size(font.points);
+    const FT_Face f = impl_->faces[font.face == Face::Gothic ? 0 : 1];
+    const double scale = px / static_cast<double>(f->units_per_EM);
+    // The face's box holds every outline; hinting moves an outline by about a pixel, and
+    // emboldening grows it by at most four times its strength.
+    const int grow = 2 + (font.bold ? 4 * static_cast<int>(std::ceil(std::max(64, px * 4) / 64.0)) : 0);
+    return {static_cast<int>(std::floor(static_cast<double>(f->bbox.xMin) * scale)) - grow,
+            static_cast<int>(std::ceil(static_cast<double>(f->bbox.xMax) * scale)) + grow + 1};
+}
+
+std::uint64_t TextRenderer::glyph_lookups() const { return impl_->lookups; }
+
+void TextRenderer::draw_in_box(Image& dst, const Rect& box, std::string_view utf8, const Font& font, Color color,
+                               Align align) {
+    const Rect bounds = on_image(dst, box);
+    if (bounds.empty()) return;
+    const int px = pixel_size(font.points);
+    const int baseline = box.y + impl_->cell(font, px).first;
+    const InkReach reach = ink_reach(font);
+    // Every advance is zero or more, so a character whose ink starts at or beyond the right
+    // edge has only such characters after it, and one whose ink ends before the left edge
+    // only such characters before it. Pens are 64-bit: a centred line may be very wide.
+    std::size_t start = 0;
+    std::int64_t pen = box.x;
+    if (align == Align::Right) {
+        // The visible part is the end of the line: walk back from the right edge.
+        pen = static_cast<std::int64_t>(box.x) + box.w;
+        start = utf8.size();
+        while (start > 0) {
+            std::size_t before = start;
+            const int advance = impl_->glyph(font, px, previous_code_point(utf8, before)).advance;
+            if (pen - advance + reach.right <= bounds.x) break;
+            pen -= advance;
+            start = before;
+        }
+    } else if (align == Align::Center) {
+        std::int64_t width = 0;
+        for (std::size_t pos = 0; pos < utf8.size();) width += impl_->glyph(font, px, next_code_point(utf8, pos)).advance;
+        pen = box.x + (box.w - width) / 2;
+    }
+    for (std::size_t pos = start; pos < utf8.size() && pen + reach.left < bounds.x + bounds.w;) {
+        const Glyph& g = impl_->glyph(font, px, next_code_point(utf8, pos));
+        if (pen + reach.right > bounds.x) put_glyph(dst, g, static_cast<int>(pen), baseline, bounds, color);
+        pen += g.advance;
+    }
 }
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
@@ -186,6 +243,24 @@ char32_t next_code_point(std::string_view s, std::size_t& pos) {
     }
     pos += static_cast<std::size_t>(extra) + 1;
     return cp;
+}
+
+char32_t previous_code_point(std::string_view s, std::size_t& pos) {
+    // A byte that is not a continuation byte always starts a step of the forward walk, and no
+    // step is longer than four bytes.
+    std::size_t lead = pos - 1;
+    while (lead > 0 && pos - lead < 4 && is_continuation(s[lead])) --lead;
+    if (!is_continuation(s[lead])) {
+        std::size_t end = lead;
+        const char32_t cp = next_code_point(s, end);
+        if (end == pos) {
+            pos = lead;
+            return cp;
+        }
+    }
+    // A continuation byte of its own: the forward walk took it alone.
+    --pos;
+    return U'\uFFFD';
 }
 
 }  // namespace toolkit

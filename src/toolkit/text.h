@@ -2,6 +2,7 @@
 // Printing text into images: glyphs only (no background), without antialiasing, so that
 // printing the same text twice at one place changes nothing the second time.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,15 @@ struct Font {
     Face face = Face::Gothic;
     double points = 9.0;  // at 96 dpi: 24 pt = 32 px
     bool bold = false;
+};
+
+enum class Align { Left, Right, Center };
+
+// How far the ink of a glyph can reach from its pen position, for every character of a font:
+// from pen + left (zero or less) up to, not including, pen + right.
+struct InkReach {
+    int left = 0;
+    int right = 0;
 };
 
 class FontError : public std::runtime_error {
@@ -41,6 +51,18 @@ public:
     int draw(Image& dst, int x, int y, std::string_view utf8, const Font& font, Color color,
              const Rect* clip = nullptr);
     int measure(std::string_view utf8, const Font& font);
+    // Draws one line aligned in `box` with the top of its character cell at the box's top,
+    // touching only pixels inside the box and the image: the same pixels as drawing the whole
+    // line at its aligned place. Left- and right-aligned lines look up only the characters
+    // whose ink can reach what shows of the box, so a line of any length costs what fits;
+    // a centred line is measured whole to be placed.
+    void draw_in_box(Image& dst, const Rect& box, std::string_view utf8, const Font& font, Color color,
+                     Align align);
+    // How far the ink of any character of `font` can reach from its pen.
+    InkReach ink_reach(const Font& font);
+    // Glyph lookups made so far, one for each character measured or drawn: what drawing a
+    // text cost, for tests.
+    std::uint64_t glyph_lookups() const;
     // Height of a printed line: the font's ascent plus descent.
     int line_height(const Font& font);
 
@@ -58,5 +80,8 @@ std::string find_font_file(const char* family);
 
 // Decodes one UTF-8 code point at `pos`, advancing it; malformed bytes give U+FFFD.
 char32_t next_code_point(std::string_view utf8, std::size_t& pos);
+// The code point that ends at `pos`, moving it back to that code point's start: walking
+// back from the end gives the code points of next_code_point's walk, in reverse.
+char32_t previous_code_point(std::string_view utf8, std::size_t& pos);
 
 }  // namespace toolkit

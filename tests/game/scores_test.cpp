@@ -237,5 +237,36 @@ TEST_F(ScoresTest, ScoreTableOkByScreen) {
     }
 }
 
+TEST_F(ScoresTest, AHugeNameShowsWhatFitsAndIsKeptWhole) {
+    const std::string huge(4'000'000, 'N');
+    // The table opened and shown; returns the glyph lookups of showing it.
+    const auto open_table_with = [&](const std::string& name) {
+        std::string scores = kDefaultScores;
+        scores.replace(scores.find("\"a\""), 3, "\"" + name + "\"");
+        write_file("date/high.jan", scores);
+        form.reset();
+        EXPECT_TRUE(start());
+        click_button(kScoreButton);
+        EXPECT_TRUE(panel_shown(f().Picture9));
+        toolkit::TextRenderer& text = toolkit::TextRenderer::instance();
+        const auto before = text.glyph_lookups();
+        f().window().compose();
+        return text.glyph_lookups() - before;
+    };
+    // A name far wider than its label costs what shows, whatever its length.
+    EXPECT_EQ(open_table_with(huge), open_table_with(huge.substr(0, 200)));
+
+    open_table_with(huge);
+    EXPECT_EQ(f().Label3[0].caption, huge);
+    EXPECT_EQ(f().hinames[0], huge);
+    click_panel(f().Picture9, 300, 400);
+    clear_with(kIntermediate, 450, "X");
+    ok_on_congratulations();
+    const auto table = scores::parse_table(read_file("date/high.jan"), "high.jan");
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ((*table.table)[0].name, huge) << "written back whole";
+    EXPECT_EQ((*table.table)[11].name, "X");
+}
+
 }  // namespace
 }  // namespace gametest

@@ -245,6 +245,33 @@ TEST_F(ScoreFiles, ReadsFromDiskAsFromBytes) {
     EXPECT_EQ(scores::read_table(file()).error, file().string() + ": only 9 of 15 entries");
 }
 
+TEST_F(ScoreFiles, LongNamesAcrossReadBlocksReadWholeAndWriteBackUnchanged) {
+    // A, あ, ｱ and a comma: the two-byte あ lands on every side of the reader's block edges.
+    std::string long_name;
+    while (long_name.size() < 300'000) long_name += "A\x82\xA0\xB1,";
+    auto lines = good_lines();
+    lines[0] = "\"" + long_name + "\",1";
+    lines[14] = "\"" + long_name + long_name + "\",15";
+    const std::string bytes = join(lines);
+    put_bytes(file(), bytes);
+
+    const auto from_disk = scores::read_table(file());
+    ASSERT_TRUE(from_disk.ok()) << from_disk.error;
+    EXPECT_EQ(from_disk.table, scores::parse_table(bytes, file().string()).table);
+    std::string expected_name;
+    for (std::size_t i = 0; i < long_name.size(); i += 5) expected_name += "Aあｱ,";
+    EXPECT_EQ((*from_disk.table)[0].name, expected_name);
+    EXPECT_EQ((*from_disk.table)[14].name, expected_name + expected_name);
+    EXPECT_EQ((*from_disk.table)[7], (Entry{"P8", 8}));
+
+    ASSERT_EQ(scores::write_table(file(), *from_disk.table), std::nullopt);
+    EXPECT_EQ(read_bytes(file()), bytes);
+
+    // A name that never closes runs through every block to the end.
+    put_bytes(file(), "\"" + long_name + long_name);
+    EXPECT_EQ(scores::read_table(file()).error, file().string() + ": entry 1: the name has no closing double quote");
+}
+
 // ---- names the file cannot hold ---------------------------------------------
 
 TEST(StorableName, ReplacesWhatTheFileCannotHold) {
@@ -273,6 +300,7 @@ TEST(StorableName, ReplacesWhatTheFileCannotHold) {
         {"invalid UTF-8", "a\xFF\xC3z", "a？？z"},
         {"truncated UTF-8", "a\xE3\x81", "a？？"},
         {"surrogate encoded in UTF-8", "\xED\xA0\x80", "？？？"},
+        {"repeated characters, kept and replaced", "〜a〜😀〜😀\"é\"é", "～a～？～？”？”？"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
