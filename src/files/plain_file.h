@@ -38,10 +38,6 @@ const char* refusal(mode_t type);
 // file, larger, or a read error).
 std::optional<std::vector<std::uint8_t>> read_plain_file(const std::filesystem::path& path, std::size_t largest);
 
-}  // namespace files
-
-namespace files {
-
 // The folder a file name lies in: "." for a bare name.
 std::filesystem::path folder_of(const std::filesystem::path& path);
 // Whether the folder of `path` is not there (as a folder).

@@ -11,7 +11,6 @@ void Label::draw(Image& target, int origin_x, int origin_y) const {
 }
 
 namespace {
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The byte offset of code point `n` of `utf8` (its size when there are fewer).
 std::size_t byte_of_code_point(std::string_view utf8, std::size_t n) {

@@ -42,8 +42,6 @@ Rect on_image(const Image& dst, const Rect& clip) {
     return {x1, y1, x2 - x1, y2 - y1};
 }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string find_font_file(const char* family) {

@@ -78,6 +78,9 @@ private:
 // otherwise answer with any font it has).
 std::string find_font_file(const char* family);
 
+// Whether `c` is a UTF-8 continuation byte, one that never starts a code point.
+inline bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Decodes one UTF-8 code point at `pos`, advancing it; malformed bytes give U+FFFD.
 char32_t next_code_point(std::string_view utf8, std::size_t& pos);
 // The code point that ends at `pos`, moving it back to that code point's start: walking
