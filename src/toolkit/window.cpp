@@ -62,6 +62,7 @@ void Ui::remove_window(Window& window) {
     std::erase(changed_, &window);
     if (capture_.window == &window) capture_ = {};
     if (pointer_.window == &window) pointer_ = {};
+    if (own_move_.window == &window) own_move_ = {};
 }
 
 void Ui::add_timer(Timer& timer) {
@@ -96,7 +97,9 @@ void Ui::pointer_down(Window& window, int button, int x, int y) {
     if (modal_) return;
     note_pointer(window, x, y);
     if (!capture_.window) capture_ = {&window, window.child_at(x, y), 0};
+    const int held = capture_.buttons;
     capture_.buttons |= button;
+    if (capture_.window == &window && !capture_.surface) catch_up(window, held, x, y);
     Surface& target = target_surface(window, capture_.surface);
     const auto [lx, ly] = local(window, capture_.surface, x, y);
     if (target.on_mouse_down) target.on_mouse_down(button, lx, ly);
@@ -105,10 +108,19 @@ void Ui::pointer_down(Window& window, int button, int x, int y) {
 void Ui::pointer_move(Window& window, int buttons, int x, int y) {
     if (modal_) return;
     note_pointer(window, x, y);
-    Surface* child = capture_.window == &window ? capture_.surface : window.child_at(x, y);
+    deliver_move(window, capture_.window == &window ? capture_.surface : window.child_at(x, y), buttons, x, y);
+}
+
+void Ui::deliver_move(Window& window, Surface* child, int buttons, int x, int y) {
+    if (!child) own_move_ = {&window, x, y};
     Surface& target = target_surface(window, child);
     const auto [lx, ly] = local(window, child, x, y);
     if (target.on_mouse_move) target.on_mouse_move(buttons, lx, ly);
+}
+
+void Ui::catch_up(Window& window, int buttons, int x, int y) {
+    if (own_move_.window == &window && own_move_.x == x && own_move_.y == y) return;
+    deliver_move(window, nullptr, buttons, x, y);
 }
 
 void Ui::pointer_up(Window& window, int button, int x, int y) {
@@ -117,8 +129,14 @@ void Ui::pointer_up(Window& window, int button, int x, int y) {
     // A release whose press was not seen (it went to a message box) is dropped.
     if (capture_.window != &window || !(capture_.buttons & button)) return;
     Surface* child = capture_.surface;
+    if (!child) catch_up(window, capture_.buttons, x, y);
     capture_.buttons &= ~button;
-    if (capture_.buttons == 0) capture_ = {};
+    if (capture_.buttons == 0) {
+        capture_ = {};
+        // Let go over another surface than the one that held the pointer: that one gets a
+        // move at the end of this event, as if the pointer had just come onto it.
+        if (window.child_at(x, y) != child) recheck_pointer_ = true;
+    }
     Surface& target = target_surface(window, child);
     const auto [lx, ly] = local(window, child, x, y);
     if (target.on_mouse_up) target.on_mouse_up(button, lx, ly);

@@ -122,10 +122,10 @@ public:
     void run_due_timers(std::uint64_t now);
 
     // Backends call it after each event they dispatch (input or timer ticks). A panel shown
-    // or hidden, or a message box closed, under a pointer that stays still gets a move at
-    // the pointer's place to whatever now lies under it, as if the pointer had moved there;
-    // then every changed window is presented, so one handler's refreshes reach the screen
-    // together.
+    // or hidden, a message box closed, or a drag let go over another surface than the one
+    // that took its press, under a pointer that stays still, gets a move at the pointer's
+    // place to whatever now lies under it, as if the pointer had moved there; then every
+    // changed window is presented, so one handler's refreshes reach the screen together.
     void event_done();
     // Presents every window whose look changed since it was last presented.
     void present_changed();
@@ -148,6 +148,11 @@ private:
     };
     void note_pointer(Window& window, int x, int y) { pointer_ = {&window, x, y}; }
     void move_to_pointer();
+    void deliver_move(Window& window, Surface* child, int buttons, int x, int y);
+    // A press or release that the window itself takes at a place where its own moves did
+    // not last see the pointer (they went to a panel that held the pointer, or none came)
+    // first gets a move there, so that it acts on what lies under the pointer.
+    void catch_up(Window& window, int buttons, int x, int y);
 
     Backend& backend_;
     std::vector<Timer*> timers_;
@@ -155,6 +160,8 @@ private:
     std::vector<Window*> changed_;
     Capture capture_;
     Pointer pointer_;
+    // Where the last move that went to a window itself (not to a child) was.
+    Pointer own_move_;
     // What lies under the pointer may have changed since its last move.
     bool recheck_pointer_ = false;
     bool modal_ = false;

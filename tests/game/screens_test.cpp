@@ -227,6 +227,108 @@ TEST_F(ScreensTest, PanelShownUnderAStillPointerAndMessageBoxesRetarget) {
     EXPECT_EQ(f().target, kGiveUpButton);
 }
 
+// A drag that a panel took kept its moves from the window, and a warp or a window raised
+// under the pointer may bring no move at all: the next press and release on the window act
+// on what lies under the pointer then, not on what the pointer crossed before.
+TEST_F(ScreensTest, PressesAfterADragOffAPanelActWhereThePointerIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;  // from a fresh game: shows the panel
+        i16 crossed;                 // the button crossed before the drag
+        Point press, release;        // window points; a press at the release point follows
+        bool moves = true;           // false: no move comes before the press
+        i16 target;                  // the target after all
+        int after;                   // the screen after all
+    };
+    const auto on = [](i16 id) {
+        const Button& b = *std::find_if(kButtons.begin(), kButtons.end(), [&](const Button& x) { return x.id == id; });
+        return Point{749, b.top + b.height / 2};
+    };
+    const auto open_table = [&] { click_button(kScoreButton); };
+    const auto open_level = [&] { click_button(kLevelButton); };
+    const auto qualifying_give_up = [&] {
+        advanced_game(0, 2);
+        click_button(kGiveUpButton);
+        ASSERT_TRUE(panel_shown(f().Picture10));
+    };
+    // Points over a part of each panel that does nothing: the score table, the help panel,
+    // the game-over and the congratulations panels (all at (16,18)), and the level panel.
+    const Point big_panel{200, 100}, level_panel{300, 100};
+    const std::vector<Case> cases = {
+        {"score table in screen 0", [&] { go(5); }, kExitButton, big_panel, on(kHelpButton), true, kHelpButton, 5},
+        {"score table in a game", [&] { go(1); open_table(); }, kExitButton, big_panel, on(kStartButton), true,
+         kStartButton, 5},
+        {"score table in screen 2", [&] { go(2); open_table(); }, kExitButton, big_panel, on(kLevelButton), true,
+         kLevelButton, 5},
+        {"score table left up over a game",
+         [&] {
+             qualifying_give_up();
+             click_panel(f().Picture10, 300, 380);  // its OK: the score table
+             click_button(kRetryButton);
+             click_button(kStartButton);
+             ASSERT_EQ(f().screen, 1);
+             ASSERT_TRUE(panel_shown(f().Picture9));
+         },
+         kNewButton, big_panel, on(kHelpButton), true, kHelpButton, 6},
+        {"help menu", [&] { go(6); }, kExitButton, big_panel, on(kHelpButton), true, kHelpButton, 6},
+        {"help page in a game",
+         [&] {
+             go(1);
+             click_button(kHelpButton);
+             click_panel(f().Picture11, 300, 40);
+             ASSERT_EQ(f().screen, 8);
+         },
+         kExitButton, big_panel, on(kNewButton), true, kNewButton, 8},
+        {"level panel in screen 0", [&] { go(3); }, kExitButton, level_panel, on(kStartButton), true, kStartButton, 3},
+        {"level panel in screen 2", [&] { go(2); open_level(); }, kExitButton, level_panel, on(kScoreButton), true,
+         kScoreButton, 3},
+        {"congratulations", qualifying_give_up, kExitButton, big_panel, on(kRetryButton), true, kRetryButton, 2},
+        {"game over", [&] { go(7); }, kExitButton, big_panel, on(kNewButton), true, kNewButton, 0},
+        {"game over at the clock's limit",
+         [&] {
+             go(1);
+             f().elapsed = 9999;
+             tick(1000);
+             ASSERT_TRUE(panel_shown(f().Picture8));
+         },
+         kNewButton, big_panel, on(kHelpButton), true, kHelpButton, 6},
+        // Pressed on the window, let go over a panel: the window's own moves saw the drag.
+        {"exit pressed, let go over the score table", [&] { go(5); }, kStartButton, on(kExitButton), big_panel, true,
+         21 /* the cell under the point */, 5},
+        {"a press with no move before it", [] {}, kExitButton, on(kHelpButton), on(kHelpButton), false, kHelpButton, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("date/high.jan", kDefaultScores);
+        form.reset();
+        ended.reset();
+        ASSERT_TRUE(start());
+        c.open();
+        ASSERT_FALSE(HasFatalFailure());
+        const board::Board before = f().board;
+        move(on(c.crossed).x, on(c.crossed).y);
+        ASSERT_EQ(f().target, c.crossed);
+        if (c.moves) move(c.press.x, c.press.y);
+        guarded([&] { ui.pointer_down(f().window(), 1, c.press.x, c.press.y); });
+        if (c.moves) {
+            guarded([&] { ui.pointer_move(f().window(), 1, (c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2); });
+            guarded([&] { ui.pointer_move(f().window(), 1, c.release.x, c.release.y); });
+        }
+        guarded([&] { ui.pointer_up(f().window(), 1, c.release.x, c.release.y); });
+        // A click where the pointer rests.
+        guarded([&] {
+            ui.pointer_down(f().window(), 1, c.release.x, c.release.y);
+            ui.pointer_up(f().window(), 1, c.release.x, c.release.y);
+        });
+        EXPECT_FALSE(ended.has_value()) << "the program ended";
+        EXPECT_EQ(f().target, c.target);
+        EXPECT_EQ(f().screen, c.after);
+        if (c.after != 0 && c.after != 2) {
+            EXPECT_EQ(f().board, before) << "the game goes on";
+        }
+    }
+}
+
 TEST_F(ScreensTest, LevelPanelItemsAndOk) {
     ASSERT_TRUE(start());
     go(3);

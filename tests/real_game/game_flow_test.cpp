@@ -33,8 +33,14 @@ public:
         form = start_up({ui, music, quiet, [] { return 0.0; }});
         fs::current_path(old);
     }
-    void move(int x, int y) {
-        in_dir([&] { ui.pointer_move(form->window(), 0, x, y); });
+    void move(int x, int y, int buttons = 0) {
+        in_dir([&] { ui.pointer_move(form->window(), buttons, x, y); });
+    }
+    void down(int x, int y) {
+        in_dir([&] { ui.pointer_down(form->window(), 1, x, y); });
+    }
+    void up(int x, int y) {
+        in_dir([&] { ui.pointer_up(form->window(), 1, x, y); });
     }
     // A press and release where the pointer already is.
     void click_here(int x, int y) {
@@ -122,6 +128,19 @@ protected:
         ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(cx),
                                                std::to_string(cy)}));
         mirror->move(cx, cy);
+    }
+    // The left button pressed where the pointer rests at (from_x,from_y), dragged through
+    // the middle to (to_x,to_y) and let go there.
+    void drag(int from_x, int from_y, int to_x, int to_y) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"mousedown", "1"}));
+        mirror->down(from_x, from_y);
+        for (const auto& [px, py] : {std::pair{(from_x + to_x) / 2, (from_y + to_y) / 2}, std::pair{to_x, to_y}}) {
+            ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(win), std::to_string(px),
+                                                   std::to_string(py)}));
+            mirror->move(px, py, 1);
+        }
+        ASSERT_TRUE(xdotool(x.display_name(), {"mouseup", "1"}));
+        mirror->up(to_x, to_y);
     }
     // A left click that does not move the pointer from (cx,cy), where it rests.
     void click_here(int cx, int cy) {
@@ -322,6 +341,39 @@ TEST_F(GameFlowTest, ClicksAfterAPanelClosesActWhereThePointerRests) {
     click_here(362, 425);
     ASSERT_EQ(mirror->form->screen, 1);
     expect_same("the game goes on with its tiles");
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
+}
+
+// A drag from a panel onto a right-hand button: the click that follows where the pointer
+// rests acts on that button, not on the one the pointer crossed before it went onto the panel.
+TEST_F(GameFlowTest, AClickAfterADragOffAPanelActsWhereThePointerRests) {
+    reach_the_name_box();
+    ASSERT_NE(win, 0u);
+    ASSERT_FALSE(HasFatalFailure());
+    // The congratulations panel: across the exit button, dragged onto the retry button.
+    move(749, 420);
+    move(panel_x(100), panel_y(100));
+    drag(panel_x(100), panel_y(100), 749, 140);
+    click_here(749, 140);
+    EXPECT_FALSE(program->wait_exit(500ms)) << "the click ended the game";
+    ASSERT_EQ(mirror->form->screen, 2);
+    expect_same("the congratulations panel over the board ready to replay");
+
+    // Its OK shows the score table, which stays up through the start of the replay; across
+    // the new button, dragged from the table onto the help button.
+    click(panel_x(300), panel_y(380));
+    click_button(kStartButton);
+    ASSERT_EQ(mirror->form->screen, 1);
+    move(749, 189);
+    move(panel_x(200), panel_y(100));
+    drag(panel_x(200), panel_y(100), 749, 337);
+    click_here(749, 337);
+    EXPECT_EQ(mirror->form->screen, 6);
+    expect_same("the help over the game, which goes on");
+    click(panel_x(350), panel_y(388));  // the help menu's O K
+    EXPECT_EQ(mirror->form->screen, 1);
+    expect_same("the game under the score table");
     click_button(kExitButton);
     EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
 }

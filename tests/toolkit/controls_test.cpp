@@ -192,6 +192,43 @@ TEST(Ui, PressesGoToTheSurfaceUnderThePointerAndReleasesFollowThePress) {
                                                "form down 1 25,25", "form up 1"}));
 }
 
+// The window's own hit test follows its moves. A press or release it takes where its last
+// move was not (the moves went to the panel holding the pointer, or none came) first gets a
+// move there; the surface that a drag is let go over gets a move after the release.
+TEST(Ui, TheWindowSeesAMoveWhereItsPressesAndReleasesHappen) {
+    HeadlessBackend backend;
+    Ui ui(backend);
+    Window w(ui, WindowKind::Main, "t", 200, 200);
+    Surface panel(50, 50, 20, 20, true);
+    panel.attach(&w);
+    w.children.push_back(&panel);
+    std::vector<std::string> log;
+    const auto at = [](double x, double y) { return " " + std::to_string(int(x)) + "," + std::to_string(int(y)); };
+    w.on_mouse_move = [&](int, double x, double y) { log.push_back("form move" + at(x, y)); };
+    w.on_mouse_down = [&](int, double, double) { log.push_back("form down"); };
+    w.on_mouse_up = [&](int, double, double) { log.push_back("form up"); };
+    panel.on_mouse_move = [&](int, double x, double y) { log.push_back("panel move" + at(x, y)); };
+    panel.on_mouse_down = [&](int, double, double) { log.push_back("panel down"); };
+    panel.on_mouse_up = [&](int, double, double) { log.push_back("panel up"); };
+    const auto event = [&](auto f) {
+        f();
+        ui.event_done();
+    };
+
+    event([&] { ui.pointer_move(w, 0, 150, 150); });
+    event([&] { ui.pointer_down(w, 1, 30, 30); });  // the panel takes the drag
+    event([&] { ui.pointer_move(w, 1, 160, 160); });
+    event([&] { ui.pointer_up(w, 1, 160, 160); });  // let go over the window
+    event([&] { ui.pointer_down(w, 1, 170, 170); });  // no move came before it
+    event([&] { ui.pointer_up(w, 1, 180, 180); });
+    event([&] { ui.pointer_down(w, 1, 180, 180); });  // where the last move was: none added
+    event([&] { ui.pointer_up(w, 1, 25, 25); });      // let go over the panel
+    EXPECT_EQ(log, (std::vector<std::string>{"form move 150,150", "panel down", "panel move 139,139", "panel up",
+                                             "form move 160,160", "form move 170,170", "form down",
+                                             "form move 180,180", "form up", "form down", "form move 25,25",
+                                             "form up", "panel move 4,4"}));
+}
+
 TEST(Ui, NoInputWhileAMessageBoxIsOpenAndNoStaleRelease) {
     HeadlessBackend backend;
     Ui ui(backend);
