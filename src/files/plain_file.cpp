@@ -5,8 +5,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace files {
+namespace {
+
+// The file is leased to another program (a file server's oplock or delegation, a local lease)
+// and O_NONBLOCK refused to wait while it lets go. A plain open would wait, and so does this,
+// but only for a plain file: the file is pinned first (an O_PATH open neither waits nor breaks
+// a lease) and, once seen to be plain, that very file is opened again through /proc, where no
+// pipe can be swapped in. Without /proc the open fails as before, rather than risk a wait.
+int open_leased(const std::filesystem::path& path, OpenedFile& result) {
+    const int pinned = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (pinned < 0) return -1;
+    struct stat st {};
+    int fd = -1;
+    int error = EWOULDBLOCK;
+    if (::fstat(pinned, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        result.type = st.st_mode & S_IFMT;
+    } else {
+        fd = ::open(("/proc/self/fd/" + std::to_string(pinned)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT) error = errno;
+    }
+    ::close(pinned);
+    if (fd < 0) errno = error;
+    return fd;
+}
+
+}  // namespace
 
 OpenedFile open_plain_file(const std::filesystem::path& path) {
     OpenedFile result;
@@ -21,7 +49,9 @@ OpenedFile open_plain_file(const std::filesystem::path& path) {
     }
     // O_NONBLOCK: should a pipe have taken the file's place since the look, open() returns at
     // once instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EWOULDBLOCK) fd = open_leased(path, result);
+    if (result.type != 0) return result;
     if (fd < 0) {
         result.error = errno;
         return result;

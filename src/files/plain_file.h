@@ -5,7 +5,8 @@
 // could feed a reader without end; both are refused as a file that cannot be read. The path is
 // looked at first, so that nothing but a plain file is ever opened, and then opened without
 // waiting and looked at again through the descriptor, so that a swap between the look and the
-// open is caught too.
+// open is caught too. A plain file leased to another program (a file server's oplock) is waited
+// for as any open waits, until the lease is let go.
 #include <sys/types.h>
 
 #include <cstddef>
