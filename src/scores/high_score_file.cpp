@@ -14,6 +14,7 @@
 
 #include "files/plain_file.h"
 #include "files/replace_file.h"
+#include "utf8/utf8.h"
 
 namespace scores {
 namespace {
@@ -77,66 +78,6 @@ Converter& from_cp932() {
     return converter;
 }
 
-// Decodes one code point from UTF-8 at `pos`, moving past it. Invalid or
-// overlong sequences and surrogates give U+FFFD and skip one byte.
-char32_t next_code_point(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(pos);
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1Fu, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0Fu, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07u, minimum = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + static_cast<std::size_t>(length) > s.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char b = byte(pos + static_cast<std::size_t>(i));
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += static_cast<std::size_t>(length);
-    return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    const auto put = [&](unsigned v) { out.push_back(static_cast<char>(v)); };
-    if (cp < 0x80) {
-        put(static_cast<unsigned>(cp));
-    } else if (cp < 0x800) {
-        put(0xC0 | static_cast<unsigned>(cp >> 6));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | static_cast<unsigned>(cp >> 12));
-        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    } else {
-        put(0xF0 | static_cast<unsigned>(cp >> 18));
-        put(0x80 | static_cast<unsigned>((cp >> 12) & 0x3F));
-        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    }
-}
-
 // Control characters and line breaks have no place in a one-line name.
 bool dropped(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
@@ -162,7 +103,7 @@ bool safe_in_line(std::string_view cp932) {
 bool stable(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = next_code_point(utf8, pos);
+        const char32_t cp = utf8::next_code_point(utf8, pos);
         if (cp == 0xFFFD || dropped(cp) || cp == '"') return false;
     }
     return true;
@@ -184,7 +125,7 @@ void store(std::string_view name, std::string* cp932, std::string* utf8) {
             pos = run;
             continue;
         }
-        char32_t cp = next_code_point(name, pos);
+        char32_t cp = utf8::next_code_point(name, pos);
         if (dropped(cp)) continue;
         if (cp == '"') cp = kRightDoubleQuote;
         if (cp < 0x80) {
@@ -195,7 +136,7 @@ void store(std::string_view name, std::string* cp932, std::string* utf8) {
         auto known = converted.find(cp);
         if (known == converted.end()) {
             std::string piece;
-            append_utf8(piece, cp);
+            utf8::append(piece, cp);
             // Each character is converted on its own, so that one that CP932 cannot
             // hold costs only itself; CP932 has no shift states, so the pieces join.
             const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932().convert(piece);
