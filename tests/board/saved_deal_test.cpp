@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +339,42 @@ TEST_F(SavedDealFiles, WhatLiesAtTemporaryNamesIsNeitherFollowedNorInTheWay) {
     EXPECT_EQ(folder().size(), 6u) << "a temporary file of the writes is left";
 }
 
+// A write that fails part of the way, or cannot start, leaves the old file byte for byte.
+TEST_F(SavedDealFiles, FailedWriteKeepsTheOldFile) {
+    // An old file unlike what the writer writes: LF line ends, a blank line, text after the deal.
+    const std::string old_text = "\n" + lines(sample_values(), "\n") + "edited by hand\n";
+    enum class Setup { FileSizeLimit, ReadOnlyFolder };
+    for (const Setup setup : {Setup::FileSizeLimit, Setup::ReadOnlyFolder}) {
+        SCOPED_TRACE(setup == Setup::FileSizeLimit ? "file size limit" : "read-only folder");
+        put(deal(), old_text);
+        std::optional<std::string> error;
+        if (setup == Setup::FileSizeLimit) {
+            // The new file stops growing at 100 bytes, well before its end.
+            rlimit saved{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit small = saved;
+            small.rlim_cur = 100;
+            const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            error = write_saved_deal(deal(), sample_with_cell(0, 33));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, old_handler);
+        } else {
+            fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
+            if (::access((root_ / "date").c_str(), W_OK) == 0) {
+                fs::permissions(root_ / "date", fs::perms::owner_all);
+                continue;  // the superuser writes anyway; the size limit covers the failure
+            }
+            error = write_saved_deal(deal(), sample_with_cell(0, 33));
+            fs::permissions(root_ / "date", fs::perms::owner_all);
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->rfind(deal().string() + ": cannot be written (", 0), 0u) << *error;
+        EXPECT_EQ(contents(deal()), old_text);
+        EXPECT_EQ(folder(), std::vector<std::string>{"kari.jan"});
+    }
+}
+
 // A huge file costs no more than the reader's bound: the child's small address space would
 // not hold a file read whole, and the reader reads no more than the bound and a block.
 TEST_F(SavedDealFiles, HugeFileIsReadNoFurtherThanTheBound) {
@@ -367,16 +405,6 @@ TEST_F(SavedDealFiles, HugeFileIsReadNoFurtherThanTheBound) {
                                                       }),
                     ::testing::ExitedWithCode(0), "");
     }
-}
-
-TEST_F(SavedDealFiles, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    put(deal(), "old");
-    fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::optional<std::string> error = write_saved_deal(deal(), sample_board());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, deal().string() + ": cannot be written (Permission denied)");
-    EXPECT_EQ(contents(deal()), "old");
 }
 
 }  // namespace
