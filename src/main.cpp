@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "sound/lazy_audio.h"
@@ -25,6 +26,18 @@ double seconds_since_midnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+// Ends the game on a failure that nothing in it handles, as it ends on a file it cannot
+// read: a message box, then a failing status. The message goes to stderr first, which needs
+// no memory; by now what the game held has been given back, so the box can usually be drawn.
+int give_up(toolkit::SdlBackend& backend, const char* message) {
+    std::fprintf(stderr, "sekuyado: %s\n", message);
+    try {
+        backend.message_box(nullptr, message, window::kTitle, toolkit::MessageStyle::Ok);
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -34,7 +47,8 @@ int main() {
     std::jthread warm_fonts([] {
         try {
             toolkit::TextRenderer::instance();
-        } catch (const toolkit::FontError&) {
+        } catch (const std::exception&) {
+            // Loaded again on the main thread, which reports the failure.
         }
     });
     std::unique_ptr<toolkit::SdlBackend> backend;
@@ -44,10 +58,10 @@ int main() {
         std::fprintf(stderr, "sekuyado: %s\n", e.what());
         return 1;
     }
-    toolkit::Ui ui(*backend);
-    sound::LazyAudio audio;
-    sound::MusicChannel music(audio);
     try {
+        toolkit::Ui ui(*backend);
+        sound::LazyAudio audio;
+        sound::MusicChannel music(audio);
         auto game = window::start_up({ui, music, audio, seconds_since_midnight});
         return backend->run(ui);
     } catch (const toolkit::ProgramEnd& end) {
@@ -58,5 +72,9 @@ int main() {
         std::fprintf(stderr, "sekuyado: %s\n", e.what());
         backend->message_box(nullptr, e.what(), window::kTitle, toolkit::MessageStyle::Ok);
         return 1;
+    } catch (const std::bad_alloc&) {
+        return give_up(*backend, "Not enough memory: the game has to end.");
+    } catch (const std::exception& e) {
+        return give_up(*backend, e.what());
     }
 }

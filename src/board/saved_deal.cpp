@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <utility>
 
+#include "files/number_field.h"
 #include "files/plain_file.h"
 #include "files/replace_file.h"
 
@@ -15,42 +15,10 @@ namespace board {
 
 namespace {
 
-constexpr std::size_t kShownTokenLength = 20;
-constexpr long kMagnitudeCap = 100000;  // anything above 32768 is out of range anyway
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The start of a token as it may be shown in a message: printable ASCII kept, any other byte
-// written in hex such as 0xE7 (the game's Japanese fonts draw a backslash as a yen sign), set
-// off from its neighbours by a blank, which a token itself never holds.
-std::string printable(std::string_view text, bool cut) {
-    std::string shown;
-    bool after_escape = false;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            if (after_escape) shown += ' ';
-            shown += c;
-            after_escape = false;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "0x%02X", byte);
-            if (!shown.empty()) shown += ' ';
-            shown += escaped;
-            after_escape = true;
-        }
-    }
-    if (cut) shown += "...";
-    return shown;
-}
-
-// A token between double quotes, unless it comes with its own.
-std::string quoted(const std::string& shown) {
-    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"') return shown;
-    return "\"" + shown + "\"";
 }
 
 std::string system_error(int error_number) { return std::strerror(error_number); }
@@ -64,18 +32,12 @@ void SavedDealParser::fail(std::string message) {
 
 void SavedDealParser::end_token() {
     in_token_ = false;
-    const std::string where = "line " + std::to_string(token_line_) + ": ";
-    if (!is_number_ || digits_ == 0) {
-        fail(where + quoted(printable(token_start_, token_length_ > token_start_.size())) + " is not a number");
+    const files::NumberField number = files::read_number(token_);
+    if (!number.value) {
+        fail("line " + std::to_string(token_line_) + ": " + number.problem);
         return;
     }
-    const long value = negative_ ? -magnitude_ : magnitude_;
-    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
-        fail(where + printable(token_start_, token_length_ > token_start_.size()) +
-             " is outside the range -32768 to 32767");
-        return;
-    }
-    cells_[count_++] = static_cast<std::int16_t>(value);
+    cells_[count_++] = *number.value;
     if (count_ == kCells) done_ = true;  // whatever follows is ignored
 }
 
@@ -91,29 +53,21 @@ void SavedDealParser::take(char c) {
     if (!in_token_) {
         in_token_ = true;
         token_line_ = line_;
-        token_length_ = 0;
-        token_start_.clear();
-        negative_ = false;
-        is_number_ = true;
-        digits_ = 0;
-        magnitude_ = 0;
+        token_.clear();
     }
-    if (token_start_.size() < kShownTokenLength) token_start_ += c;
-    const bool sign_allowed = token_length_ == 0;
-    ++token_length_;
-    if (c >= '0' && c <= '9') {
-        ++digits_;
-        if (magnitude_ <= kMagnitudeCap) magnitude_ = magnitude_ * 10 + (c - '0');
-    } else if (sign_allowed && (c == '-' || c == '+')) {
-        negative_ = c == '-';
-    } else {
-        is_number_ = false;
-    }
+    token_ += c;
+    // Too long for a number whatever follows: judged now, and nothing more is read.
+    if (token_.size() > files::kLongestNumber) end_token();
 }
 
 bool SavedDealParser::feed(std::string_view text) {
     for (const char c : text) {
         if (done_) break;
+        if (++fed_ > kLargestDeal) {
+            fail("only " + std::to_string(count_) + " of " + std::to_string(kCells) + " numbers in its first " +
+                 std::to_string(kLargestDeal / 1024) + " KiB");
+            break;
+        }
         if (mark_matched_ >= 0) {
             // A UTF-8 byte-order mark, as some editors put before the first line, is skipped.
             if (c == kByteOrderMark[mark_matched_]) {
@@ -122,7 +76,8 @@ bool SavedDealParser::feed(std::string_view text) {
             }
             const int matched = mark_matched_;
             mark_matched_ = -1;
-            for (int n = 0; n < matched; ++n) take(kByteOrderMark[n]);  // not a mark after all
+            for (int n = 0; n < matched && !done_; ++n) take(kByteOrderMark[n]);  // not a mark after all
+            if (done_) break;
         }
         take(c);
     }
@@ -133,7 +88,7 @@ SavedDeal SavedDealParser::finish(std::string_view file_name) {
     if (mark_matched_ > 0) {  // the text ended inside what looked like a byte-order mark
         const int matched = mark_matched_;
         mark_matched_ = -1;
-        for (int n = 0; n < matched; ++n) take(kByteOrderMark[n]);
+        for (int n = 0; n < matched && !done_; ++n) take(kByteOrderMark[n]);
     }
     if (!done_ && in_token_) end_token();
     const std::string name(file_name);

@@ -5,7 +5,11 @@
 // Reading takes the first 136 numbers and ignores what follows. Numbers are separated by any
 // run of blanks, tabs and line ends (CR LF, LF or CR alone), so blank lines and stray spaces
 // do no harm; a UTF-8 byte-order mark at the start is skipped. A number is an optional sign
-// and decimal digits; any value from -32768 to 32767 is kept as read, also outside 0..33.
+// and decimal digits (files/number_field.h); any value from -32768 to 32767 is kept as read,
+// also outside 0..33.
+// The game writes at most 136 x 4 bytes. The 136 numbers must lie within the first
+// kLargestDeal bytes, room enough for any blank lines and blanks an editor may add: the
+// reader reads no further, and stops as soon as a number is known to be wrong.
 // Only a plain file is read: a folder, pipe or device in its place is refused, without waiting.
 #include <cstddef>
 #include <filesystem>
@@ -16,6 +20,9 @@
 #include "board/types.h"
 
 namespace board {
+
+// How far into the file the 136 numbers must end.
+inline constexpr std::size_t kLargestDeal = 64 * 1024;
 
 struct SavedDeal {
     std::optional<Board> board;  // the cells, when all 136 numbers were read
@@ -37,20 +44,16 @@ private:
 
     Board cells_{};
     int count_ = 0;
+    std::size_t fed_ = 0;   // bytes fed so far
     int mark_matched_ = 0;  // bytes of a leading byte-order mark seen so far; -1 once past it
     bool done_ = false;
     std::string error_;
     int line_ = 1;
     bool after_cr_ = false;
-    // The number being read.
+    // The number being read: its line and its first bytes, at most kLongestNumber + 1.
     bool in_token_ = false;
     int token_line_ = 0;
-    std::size_t token_length_ = 0;
-    std::string token_start_;  // its first characters, for the message
-    bool negative_ = false;
-    bool is_number_ = true;
-    int digits_ = 0;
-    long magnitude_ = 0;  // capped just past the 16-bit range
+    std::string token_;
 };
 
 SavedDeal parse_saved_deal(std::string_view text, std::string_view file_name);

@@ -12,8 +12,10 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include "files/number_field.h"
 #include "files/plain_file.h"
 #include "files/replace_file.h"
+#include "utf8/utf8.h"
 
 namespace scores {
 namespace {
@@ -77,66 +79,6 @@ Converter& from_cp932() {
     return converter;
 }
 
-// Decodes one code point from UTF-8 at `pos`, moving past it. Invalid or
-// overlong sequences and surrogates give U+FFFD and skip one byte.
-char32_t next_code_point(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(pos);
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1Fu, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0Fu, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07u, minimum = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + static_cast<std::size_t>(length) > s.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char b = byte(pos + static_cast<std::size_t>(i));
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += static_cast<std::size_t>(length);
-    return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    const auto put = [&](unsigned v) { out.push_back(static_cast<char>(v)); };
-    if (cp < 0x80) {
-        put(static_cast<unsigned>(cp));
-    } else if (cp < 0x800) {
-        put(0xC0 | static_cast<unsigned>(cp >> 6));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | static_cast<unsigned>(cp >> 12));
-        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    } else {
-        put(0xF0 | static_cast<unsigned>(cp >> 18));
-        put(0x80 | static_cast<unsigned>((cp >> 12) & 0x3F));
-        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
-        put(0x80 | static_cast<unsigned>(cp & 0x3F));
-    }
-}
-
 // Control characters and line breaks have no place in a one-line name.
 bool dropped(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
@@ -162,7 +104,7 @@ bool safe_in_line(std::string_view cp932) {
 bool stable(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = next_code_point(utf8, pos);
+        const char32_t cp = utf8::next_code_point(utf8, pos);
         if (cp == 0xFFFD || dropped(cp) || cp == '"') return false;
     }
     return true;
@@ -184,7 +126,7 @@ void store(std::string_view name, std::string* cp932, std::string* utf8) {
             pos = run;
             continue;
         }
-        char32_t cp = next_code_point(name, pos);
+        char32_t cp = utf8::next_code_point(name, pos);
         if (dropped(cp)) continue;
         if (cp == '"') cp = kRightDoubleQuote;
         if (cp < 0x80) {
@@ -195,7 +137,7 @@ void store(std::string_view name, std::string* cp932, std::string* utf8) {
         auto known = converted.find(cp);
         if (known == converted.end()) {
             std::string piece;
-            append_utf8(piece, cp);
+            utf8::append(piece, cp);
             // Each character is converted on its own, so that one that CP932 cannot
             // hold costs only itself; CP932 has no shift states, so the pieces join.
             const std::optional<std::string> bytes = cp == 0xFFFD ? std::nullopt : to_cp932().convert(piece);
@@ -213,15 +155,27 @@ void store(std::string_view name, std::string* cp932, std::string* utf8) {
 
 // ---- reading --------------------------------------------------------------
 
+// Where the first byte of `stops` lies in `text`, or its size.
+std::size_t find_stop(std::string_view text, std::string_view stops) {
+    std::size_t at = text.size();
+    for (const char stop : stops) {
+        // Only the part before the nearest stop found so far is searched.
+        if (const auto* hit = static_cast<const char*>(std::memchr(text.data(), stop, at)))
+            at = static_cast<std::size_t>(hit - text.data());
+    }
+    return at;
+}
+
 class StringSource {
 public:
     explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
     int peek() const { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : kEnd; }
     void next() { ++pos_; }
-    void take_until(char stop, std::string& out) {
-        const std::size_t end = std::min(bytes_.find(stop, pos_), bytes_.size());
-        out.append(bytes_.substr(pos_, end - pos_));
-        pos_ = end;
+    void take_until(std::string_view stops, std::size_t most, std::string& out) {
+        const std::string_view rest = bytes_.substr(pos_, most);
+        const std::size_t n = find_stop(rest, stops);
+        out.append(rest.substr(0, n));
+        pos_ += n;
     }
     int error() const { return 0; }
 
@@ -239,16 +193,21 @@ public:
     void next() {
         if (pos_ < end_ && ++pos_ == end_) fill();
     }
-    // Appends the bytes up to the next `stop` or the end to `out`; `stop` is left to peek at.
-    void take_until(char stop, std::string& out) {
-        while (pos_ < end_) {
-            const char* from = block_.data() + pos_;
-            const auto* hit = static_cast<const char*>(std::memchr(from, stop, end_ - pos_));
-            const std::size_t n = hit ? static_cast<std::size_t>(hit - from) : end_ - pos_;
-            out.append(from, n);
+    // Appends to `out` the bytes up to the next byte of `stops` or the end, but no more than
+    // `most` of them; the stop is left to peek at. Reads no block past the one that holds
+    // the last byte taken.
+    void take_until(std::string_view stops, std::size_t most, std::string& out) {
+        while (pos_ < end_ && most > 0) {
+            const std::string_view rest(block_.data() + pos_, std::min(end_ - pos_, most));
+            const std::size_t n = find_stop(rest, stops);
+            out.append(rest.substr(0, n));
+            most -= n;
+            if (n < rest.size()) {
+                pos_ += n;
+                return;
+            }
             pos_ += n;
-            if (hit) return;
-            fill();
+            if (pos_ == end_) fill();
         }
     }
     int error() const { return error_; }
@@ -282,17 +241,6 @@ void trim_right(std::string& s) {
     while (!s.empty() && is_blank(s.back())) s.pop_back();
 }
 
-// A value's text for a message, when it is short and plain enough to show; between double
-// quotes unless it comes with its own.
-std::string quoted_if_plain(const std::string& text) {
-    if (text.size() > 20) return "";
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E) return "";
-    }
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return " " + text;
-    return " \"" + text + "\"";
-}
-
 template <class Source>
 class Parser {
 public:
@@ -304,7 +252,11 @@ public:
         if (!from_cp932().valid()) return std::string("cannot be decoded: this system has no CP932 converter (iconv)");
         for (int i = 0; i < kEntries; ++i) {
             const std::string n = std::to_string(i + 1);
-            while (is_blank(peek()) || is_line_end(peek())) next();
+            const std::string gap =
+                "entry " + n + ": more than " + std::to_string(kLongestGap / 1024) + " KiB of blanks and line ends in a row";
+            const std::string long_name =
+                "entry " + n + ": the name is longer than " + std::to_string(kLongestName >> 20) + " MiB";
+            if (!skip_gap(true)) return gap;
             if (peek() == kEnd) {
                 if (i == 0) return std::string("no entries");
                 return "only " + std::to_string(i) + " of 15 entries";
@@ -313,31 +265,35 @@ public:
             std::string raw_name;
             if (peek() == '"') {
                 next();
-                src_.take_until('"', raw_name);
+                src_.take_until("\"", kLongestName + 1, raw_name);
+                if (raw_name.size() > kLongestName) return long_name;
                 if (peek() == kEnd) return "entry " + n + ": the name has no closing double quote";
                 next();
-                skip_blanks();
+                if (!skip_gap(false)) return gap;
                 if (peek() != kEnd && !is_separator(peek()))
                     return "entry " + n + ": text after the closing double quote of the name";
             } else {
-                raw_name = field();
+                src_.take_until(",\r\n", kLongestName + 1, raw_name);
+                if (raw_name.size() > kLongestName) return long_name;
+                trim_right(raw_name);
             }
             if (peek() == kEnd) return "entry " + n + " has no value";
             take_separator();
 
-            skip_blanks();
-            const std::string text = field();
+            if (!skip_gap(false)) return gap;
+            // A value field is read no further than a number can reach.
+            std::string text;
+            src_.take_until(",\r\n", files::kLongestNumber + 1, text);
+            if (text.size() <= files::kLongestNumber) trim_right(text);
             if (text.empty()) return "entry " + n + " has no value";
-            const std::optional<long> value = whole_number(text);
-            if (!value) return "entry " + n + ": the value" + quoted_if_plain(text) + " is not a whole number";
-            if (*value < -32768 || *value > 32767)
-                return "entry " + n + ": the value" + quoted_if_plain(text) + " is outside -32768 to 32767";
+            const files::NumberField number = files::read_number(text);
+            if (!number.value) return "entry " + n + ": the value " + number.problem;
             // The 15th entry ends here: what follows it is not read.
             if (i + 1 < kEntries) take_separator();
 
             std::optional<std::string> name = from_cp932().convert(raw_name);
             if (!name) return "entry " + n + " has bytes that are not Shift-JIS (CP932)";
-            table[static_cast<std::size_t>(i)] = Entry{std::move(*name), static_cast<std::int16_t>(*value)};
+            table[static_cast<std::size_t>(i)] = Entry{std::move(*name), *number.value};
         }
         return table;
     }
@@ -346,19 +302,12 @@ private:
     int peek() const { return src_.peek(); }
     void next() { src_.next(); }
 
-    void skip_blanks() {
-        while (is_blank(peek())) next();
-    }
-
-    // Text up to the next separator or the end, blanks at its end dropped.
-    std::string field() {
-        std::string text;
-        while (peek() != kEnd && !is_separator(peek())) {
-            text.push_back(static_cast<char>(peek()));
-            next();
+    // Skips blanks, and line ends too when `line_ends`; false when there are too many.
+    bool skip_gap(bool line_ends) {
+        for (std::size_t skipped = 0; is_blank(peek()) || (line_ends && is_line_end(peek())); next()) {
+            if (++skipped > kLongestGap) return false;
         }
-        trim_right(text);
-        return text;
+        return true;
     }
 
     // A comma, or one line end: CR LF, LF or CR.
@@ -369,23 +318,6 @@ private:
             next();
             if (peek() == '\n') next();
         }
-    }
-
-    // An optional sign and decimal digits; larger magnitudes are held at 100000.
-    static std::optional<long> whole_number(const std::string& text) {
-        std::size_t pos = 0;
-        bool negative = false;
-        if (text[0] == '-' || text[0] == '+') {
-            negative = text[0] == '-';
-            pos = 1;
-        }
-        if (pos == text.size()) return std::nullopt;
-        long magnitude = 0;
-        for (; pos < text.size(); ++pos) {
-            if (text[pos] < '0' || text[pos] > '9') return std::nullopt;
-            magnitude = std::min(100000L, magnitude * 10 + (text[pos] - '0'));
-        }
-        return negative ? -magnitude : magnitude;
     }
 
     Source& src_;

@@ -14,8 +14,11 @@
 //   - a name without quotes runs to the next comma or line end, blanks around it
 //     dropped;
 //   - a value is an optional sign and decimal digits (leading zeros allowed) within
-//     -32768..32767; anything else, or no value at all, is an error;
+//     -32768..32767 (files/number_field.h); anything else, or no value at all, is an error;
 //   - whatever follows the 15th entry's value is not read.
+// Every field has a bound far above what the game writes (kLongestName, kLongestGap, and
+// files::kLongestNumber for a value); past one the reader stops reading and refuses the file,
+// as it does as soon as a field is known to be wrong.
 // Only a plain file is read: a folder, pipe or device in its place is refused,
 // without waiting. Any failure gives a message that names the file; a table is
 // never half-read.
@@ -24,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,6 +40,13 @@ namespace scores {
 inline constexpr int kBeginner = 0;      // seconds, lower is better
 inline constexpr int kAdvanced = 1;      // tiles taken, higher is better
 inline constexpr int kIntermediate = 2;  // points, higher is better
+
+// The longest name the reader takes, in the file's bytes: far beyond what a label shows or a
+// player types, with room for names of tens of megabytes edited into the file by hand.
+inline constexpr std::size_t kLongestName = 64 * 1024 * 1024;
+// The longest run of blanks (and, between entries, line ends) read in one place; the game
+// writes none.
+inline constexpr std::size_t kLongestGap = 64 * 1024;
 
 inline constexpr int kEntriesPerLevel = 5;
 inline constexpr int kEntries = 15;

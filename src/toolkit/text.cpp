@@ -229,36 +229,4 @@ void TextRenderer::draw_in_box(Image& dst, const Rect& box, std::string_view utf
     }
 }
 
-char32_t next_code_point(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) { ++pos; return U'\uFFFD'; }
-    char32_t cp = extra == 0 ? lead : static_cast<char32_t>(lead & (0x7F >> (extra + 1)));
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(extra); ++i) {
-        if (pos + i >= s.size() || (byte(pos + i) & 0xC0) != 0x80) { ++pos; return U'\uFFFD'; }
-        cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    }
-    pos += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
-
-char32_t previous_code_point(std::string_view s, std::size_t& pos) {
-    // A byte that is not a continuation byte always starts a step of the forward walk, and no
-    // step is longer than four bytes.
-    std::size_t lead = pos - 1;
-    while (lead > 0 && pos - lead < 4 && is_continuation(s[lead])) --lead;
-    if (!is_continuation(s[lead])) {
-        std::size_t end = lead;
-        const char32_t cp = next_code_point(s, end);
-        if (end == pos) {
-            pos = lead;
-            return cp;
-        }
-    }
-    // A continuation byte of its own: the forward walk took it alone.
-    --pos;
-    return U'\uFFFD';
-}
-
 }  // namespace toolkit

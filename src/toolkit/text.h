@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "toolkit/image.h"
+#include "utf8/utf8.h"
 
 namespace toolkit {
 
@@ -78,13 +79,9 @@ private:
 // otherwise answer with any font it has).
 std::string find_font_file(const char* family);
 
-// Whether `c` is a UTF-8 continuation byte, one that never starts a code point.
-inline bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Decodes one UTF-8 code point at `pos`, advancing it; malformed bytes give U+FFFD.
-char32_t next_code_point(std::string_view utf8, std::size_t& pos);
-// The code point that ends at `pos`, moving it back to that code point's start: walking
-// back from the end gives the code points of next_code_point's walk, in reverse.
-char32_t previous_code_point(std::string_view utf8, std::size_t& pos);
+// The game's one UTF-8 decoder: malformed bytes are drawn and measured as U+FFFD.
+using utf8::is_continuation;
+using utf8::next_code_point;
+using utf8::previous_code_point;
 
 }  // namespace toolkit

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "board/board.h"
 #include "pipe_in_place.h"
+#include "small_child.h"
 #include "test_clock.h"
 
 namespace board {
@@ -84,6 +87,13 @@ TEST_P(ParseSavedDeal, Cases) {
 
 std::string long_digits() { return std::string(30, '9'); }
 
+// The sample's 136 numbers after as many blanks as make `size` bytes, with no final line end.
+std::string padded_to(std::size_t size) {
+    std::string text = lines(sample_values());
+    text.resize(text.size() - 2);
+    return std::string(size - text.size(), ' ') + text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseSavedDeal,
     ::testing::Values(
@@ -95,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"BlankLinesAndStraySpaces", "\r\n  \t\r\n" + lines(sample_values(), " \r\n\r\n"), sample_board(), ""},
         ParseCase{"ByteOrderMark", "\xEF\xBB\xBF" + lines(sample_values()), sample_board(), ""},
         ParseCase{"PartialByteOrderMark", "\xEF\xBB" + lines(sample_values()), std::nullopt,
-                  "date/kari.jan: line 1: \"0xEF 0xBB 0\" is not a number"},
+                  "date/kari.jan: line 1: \"0xEF 0xBB 0\" is not a whole number"},
         ParseCase{"EmptyAnd40Kept", [] { auto v = sample_values(); v[3] = "136"; v[70] = "40"; return lines(v); }(),
                   [] { Board b = sample_with_cell(3, 136); b[70] = 40; return b; }(), ""},
         ParseCase{"SixteenBitEdgesKept", [] { auto v = sample_values(); v[0] = "-32768"; v[135] = "32767"; v[9] = "+7"; v[10] = "007"; return lines(v); }(),
@@ -107,28 +117,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "date/kari.jan: only 57 of 136 numbers"},
         ParseCase{"OneShort", [] { auto v = sample_values(); v.pop_back(); return lines(v); }(), std::nullopt,
                   "date/kari.jan: only 135 of 136 numbers"},
-        ParseCase{"Letters", sample_with(2, "abc"), std::nullopt, "date/kari.jan: line 3: \"abc\" is not a number"},
-        ParseCase{"DigitsThenLetter", sample_with(40, "12a"), std::nullopt, "date/kari.jan: line 41: \"12a\" is not a number"},
-        ParseCase{"Decimal", sample_with(0, "1.5"), std::nullopt, "date/kari.jan: line 1: \"1.5\" is not a number"},
-        ParseCase{"SignAlone", sample_with(5, "-"), std::nullopt, "date/kari.jan: line 6: \"-\" is not a number"},
-        ParseCase{"TwoSigns", sample_with(5, "--3"), std::nullopt, "date/kari.jan: line 6: \"--3\" is not a number"},
+        ParseCase{"Letters", sample_with(2, "abc"), std::nullopt, "date/kari.jan: line 3: \"abc\" is not a whole number"},
+        ParseCase{"DigitsThenLetter", sample_with(40, "12a"), std::nullopt, "date/kari.jan: line 41: \"12a\" is not a whole number"},
+        ParseCase{"Decimal", sample_with(0, "1.5"), std::nullopt, "date/kari.jan: line 1: \"1.5\" is not a whole number"},
+        ParseCase{"SignAlone", sample_with(5, "-"), std::nullopt, "date/kari.jan: line 6: \"-\" is not a whole number"},
+        ParseCase{"TwoSigns", sample_with(5, "--3"), std::nullopt, "date/kari.jan: line 6: \"--3\" is not a whole number"},
         ParseCase{"ControlByte", sample_with(7, std::string("4\0", 2)), std::nullopt,
-                  "date/kari.jan: line 8: \"4 0x00\" is not a number"},
+                  "date/kari.jan: line 8: \"4 0x00\" is not a whole number"},
         ParseCase{"BytesAmidLetters", sample_with(7, "a\x01\x02z"), std::nullopt,
-                  "date/kari.jan: line 8: \"a 0x01 0x02 z\" is not a number"},
+                  "date/kari.jan: line 8: \"a 0x01 0x02 z\" is not a whole number"},
         ParseCase{"QuotedNumberQuotedOnce", sample_with(7, "\"5\""), std::nullopt,
-                  "date/kari.jan: line 8: \"5\" is not a number"},
+                  "date/kari.jan: line 8: \"5\" is not a whole number"},
         ParseCase{"LongGarbageIsCut", sample_with(1, std::string(50, 'x')), std::nullopt,
-                  "date/kari.jan: line 2: \"xxxxxxxxxxxxxxxxxxxx...\" is not a number"},
+                  "date/kari.jan: line 2: \"xxxxxxxxxxxxxxxxxxxx...\" is not a whole number"},
         ParseCase{"GarbageBeforeTheEndOfAShortFile", "1\r\n2\r\nzz\r\n", std::nullopt,
-                  "date/kari.jan: line 3: \"zz\" is not a number"},
+                  "date/kari.jan: line 3: \"zz\" is not a whole number"},
         ParseCase{"JustAbove16Bits", sample_with(99, "32768"), std::nullopt,
-                  "date/kari.jan: line 100: 32768 is outside the range -32768 to 32767"},
+                  "date/kari.jan: line 100: \"32768\" is outside the range -32768 to 32767"},
         ParseCase{"JustBelow16Bits", sample_with(99, "-32769"), std::nullopt,
-                  "date/kari.jan: line 100: -32769 is outside the range -32768 to 32767"},
+                  "date/kari.jan: line 100: \"-32769\" is outside the range -32768 to 32767"},
         ParseCase{"HugeNumber", sample_with(135, long_digits()), std::nullopt,
-                  "date/kari.jan: line 136: 99999999999999999999... is outside the range -32768 to 32767"},
-        ParseCase{"LineCountWithBlankLines", "1\r\n\r\n\n\rx", std::nullopt, "date/kari.jan: line 5: \"x\" is not a number"}),
+                  "date/kari.jan: line 136: \"99999999999999999999...\" is outside the range -32768 to 32767"},
+        ParseCase{"LineCountWithBlankLines", "1\r\n\r\n\n\rx", std::nullopt, "date/kari.jan: line 5: \"x\" is not a whole number"},
+        ParseCase{"LoneDoubleQuote", sample_with(7, "\""), std::nullopt, "date/kari.jan: line 8: \"0x22\" is not a whole number"},
+        ParseCase{"DoubleQuoteWithin", sample_with(7, "1\"2"), std::nullopt,
+                  "date/kari.jan: line 8: \"1 0x22 2\" is not a whole number"},
+        ParseCase{"LeadingZerosUpToTheLongestNumber", sample_with(20, std::string(31, '0') + "7"), sample_with_cell(20, 7), ""},
+        ParseCase{"LongerThanAnyNumber", sample_with(20, std::string(33, '0')), std::nullopt,
+                  "date/kari.jan: line 21: \"00000000000000000000...\" is longer than 32 characters"},
+        // The 136 numbers must end within the first 64 KiB: blanks may pad them up to there.
+        ParseCase{"LastNumberEndsAtTheBound", padded_to(kLargestDeal), sample_board(), ""},
+        ParseCase{"LastNumberPastTheBound", padded_to(kLargestDeal + 1), std::nullopt,
+                  "date/kari.jan: only 135 of 136 numbers in its first 64 KiB"},
+        ParseCase{"BlankLinesUpToTheBound", std::string(kLargestDeal, '\n') + lines(sample_values()), std::nullopt,
+                  "date/kari.jan: only 0 of 136 numbers in its first 64 KiB"}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
 // ---- files ----
@@ -236,9 +258,9 @@ TEST_F(SavedDealFiles, ReadFailuresNameTheFileAndTheFault) {
         {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, ": is not a plain file"},
         {"short", [](const fs::path& p) { put(p, "1\r\n2\r\n3\r\n"); }, ": only 3 of 136 numbers"},
         {"garbled", [](const fs::path& p) { put(p, sample_with(60, "七")); },
-         ": line 61: \"0xE4 0xB8 0x83\" is not a number"},
+         ": line 61: \"0xE4 0xB8 0x83\" is not a whole number"},
         {"out of range", [](const fs::path& p) { put(p, sample_with(0, "70000")); },
-         ": line 1: 70000 is outside the range -32768 to 32767"},
+         ": line 1: \"70000\" is outside the range -32768 to 32767"},
     };
     for (const ReadFailure& c : cases) {
         fs::remove_all(deal());
@@ -317,14 +339,72 @@ TEST_F(SavedDealFiles, WhatLiesAtTemporaryNamesIsNeitherFollowedNorInTheWay) {
     EXPECT_EQ(folder().size(), 6u) << "a temporary file of the writes is left";
 }
 
-TEST_F(SavedDealFiles, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    put(deal(), "old");
-    fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::optional<std::string> error = write_saved_deal(deal(), sample_board());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, deal().string() + ": cannot be written (Permission denied)");
-    EXPECT_EQ(contents(deal()), "old");
+// A write that fails part of the way, or cannot start, leaves the old file byte for byte.
+TEST_F(SavedDealFiles, FailedWriteKeepsTheOldFile) {
+    // An old file unlike what the writer writes: LF line ends, a blank line, text after the deal.
+    const std::string old_text = "\n" + lines(sample_values(), "\n") + "edited by hand\n";
+    enum class Setup { FileSizeLimit, ReadOnlyFolder };
+    for (const Setup setup : {Setup::FileSizeLimit, Setup::ReadOnlyFolder}) {
+        SCOPED_TRACE(setup == Setup::FileSizeLimit ? "file size limit" : "read-only folder");
+        put(deal(), old_text);
+        std::optional<std::string> error;
+        if (setup == Setup::FileSizeLimit) {
+            // The new file stops growing at 100 bytes, well before its end.
+            rlimit saved{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit small = saved;
+            small.rlim_cur = 100;
+            const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            error = write_saved_deal(deal(), sample_with_cell(0, 33));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, old_handler);
+        } else {
+            fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
+            if (::access((root_ / "date").c_str(), W_OK) == 0) {
+                fs::permissions(root_ / "date", fs::perms::owner_all);
+                continue;  // the superuser writes anyway; the size limit covers the failure
+            }
+            error = write_saved_deal(deal(), sample_with_cell(0, 33));
+            fs::permissions(root_ / "date", fs::perms::owner_all);
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->rfind(deal().string() + ": cannot be written (", 0), 0u) << *error;
+        EXPECT_EQ(contents(deal()), old_text);
+        EXPECT_EQ(folder(), std::vector<std::string>{"kari.jan"});
+    }
+}
+
+// A huge file costs no more than the reader's bound: the child's small address space would
+// not hold a file read whole, and the reader reads no more than the bound and a block.
+TEST_F(SavedDealFiles, HugeFileIsReadNoFurtherThanTheBound) {
+    constexpr std::uintmax_t kHuge = 8ull << 30;
+    std::string zeros = "\"";
+    for (int i = 0; i < 20; ++i) zeros += i == 0 ? "0x00" : " 0x00";
+    zeros += "...\"";
+    const struct {
+        const char* what;
+        std::string head;
+        std::string message_end;  // after the file's name, or nothing for a board read
+    } cases[] = {
+        {"8 GiB of zero bytes", "", ": line 1: " + zeros + " is not a whole number"},
+        {"a deal, then 8 GiB of zero bytes", lines(sample_values()), ""},
+        {"57 numbers, then 8 GiB of zero bytes", lines(std::vector<std::string>(57, "5")),
+         ": line 58: " + zeros + " is not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::make_sparse_file(deal(), c.head, kHuge);
+        const std::string expected = c.message_end.empty() ? "" : deal().string() + c.message_end;
+        EXPECT_EXIT(test_support::read_in_small_child(256 << 20, kLargestDeal + 4096, expected,
+                                                      [&] {
+                                                          const SavedDeal read = read_saved_deal(deal());
+                                                          if (read.board && *read.board != sample_board())
+                                                              return std::string("a different board");
+                                                          return read.error;
+                                                      }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

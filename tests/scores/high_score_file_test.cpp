@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pipe_in_place.h"
+#include "small_child.h"
 
 #include <csignal>
 #include <fstream>
@@ -123,6 +124,8 @@ TEST(ReadTable, AcceptsTheseFiles) {
         {"all on one line", join(good_lines(), ","), 14, {"P15", 15}},
         {"name and value on two lines", with_line(10, "\"ten\"\r\n10"), 9, {"ten", 10}},
         {"blank lines between entries", with_line(11, "\r\n\r\n  \r\n\"x\",11"), 10, {"x", 11}},
+        {"blank lines up to the bound", with_line(11, std::string(scores::kLongestGap, '\n') + "\"x\",11"), 10, {"x", 11}},
+        {"leading zeros up to the longest number", with_line(4, "\"x\"," + std::string(31, '0') + "4"), 3, {"x", 4}},
         {"more than 15 entries", join(good_lines()) + "\"P16\",16\r\n", 14, {"P15", 15}},
         {"garbage after the 15th entry", first_lines(15) + "\xFF\x80 not read \"", 14, {"P15", 15}},
         {"no line end after the 15th entry", first_lines(14) + "\"last\",15", 14, {"last", 15}},
@@ -167,11 +170,21 @@ TEST(ReadTable, RefusesTheseFiles) {
         {"empty value", with_line(4, "\"d\","), "date/high.jan: entry 4 has no value"},
         {"blank value", with_line(4, "\"d\",  "), "date/high.jan: entry 4 has no value"},
         {"value above the range", with_line(4, "\"d\",32768"),
-         "date/high.jan: entry 4: the value \"32768\" is outside -32768 to 32767"},
+         "date/high.jan: entry 4: the value \"32768\" is outside the range -32768 to 32767"},
         {"value below the range", with_line(4, "\"d\",-32769"),
-         "date/high.jan: entry 4: the value \"-32769\" is outside -32768 to 32767"},
+         "date/high.jan: entry 4: the value \"-32769\" is outside the range -32768 to 32767"},
         {"very long number", with_line(4, "\"d\"," + std::string(40, '9')),
-         "date/high.jan: entry 4: the value is outside -32768 to 32767"},
+         "date/high.jan: entry 4: the value \"99999999999999999999...\" is outside the range -32768 to 32767"},
+        {"zeros longer than any number", with_line(4, "\"d\"," + std::string(33, '0')),
+         "date/high.jan: entry 4: the value \"00000000000000000000...\" is longer than 32 characters"},
+        {"control bytes in the value", with_line(4, std::string("\"d\",1\x01\0", 7)),
+         "date/high.jan: entry 4: the value \"1 0x01 0x00\" is not a whole number"},
+        {"a lone double quote as the value", with_line(4, "\"d\",\""),
+         "date/high.jan: entry 4: the value \"0x22\" is not a whole number"},
+        {"blanks past the bound", with_line(4, "\"d\"," + std::string(scores::kLongestGap + 1, ' ') + "4"),
+         "date/high.jan: entry 4: more than 64 KiB of blanks and line ends in a row"},
+        {"blank lines past the bound", first_lines(3) + std::string(scores::kLongestGap + 1, '\n'),
+         "date/high.jan: entry 4: more than 64 KiB of blanks and line ends in a row"},
         {"letters after digits", with_line(4, "\"d\",12x"),
          "date/high.jan: entry 4: the value \"12x\" is not a whole number"},
         {"decimal point", with_line(4, "\"d\",1.5"), "date/high.jan: entry 4: the value \"1.5\" is not a whole number"},
@@ -270,6 +283,41 @@ TEST_F(ScoreFiles, LongNamesAcrossReadBlocksReadWholeAndWriteBackUnchanged) {
     // A name that never closes runs through every block to the end.
     put_bytes(file(), "\"" + long_name + long_name);
     EXPECT_EQ(scores::read_table(file()).error, file().string() + ": entry 1: the name has no closing double quote");
+}
+
+// A huge file costs no more than the reader's bounds: the child's small address space would
+// not hold the file read whole, and the reader reads no more than a bound and a block.
+TEST_F(ScoreFiles, HugeFileIsReadNoFurtherThanItsBounds) {
+    constexpr std::uintmax_t kHuge = 4ull << 30;
+    constexpr std::uint64_t kBlock = 64 * 1024;
+    std::string zeros = "\"";
+    for (int i = 0; i < 20; ++i) zeros += i == 0 ? "0x00" : " 0x00";
+    zeros += "...\"";
+    const struct {
+        const char* what;
+        std::string head;  // then zero bytes up to 4 GiB
+        std::uint64_t most;
+        std::string message_end;  // after the file's name, or nothing for a table read
+    } cases[] = {
+        {"a name that never closes", "\"", scores::kLongestName + 2 * kBlock, ": entry 1: the name is longer than 64 MiB"},
+        {"a name without quotes that never ends", first_lines(4), scores::kLongestName + 2 * kBlock,
+         ": entry 5: the name is longer than 64 MiB"},
+        {"a value that never ends", "\"a\",", kBlock, ": entry 1: the value " + zeros + " is not a whole number"},
+        {"15 entries, then zero bytes", first_lines(15), kBlock, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::make_sparse_file(file(), c.head, kHuge);
+        const std::string expected = c.message_end.empty() ? "" : file().string() + c.message_end;
+        EXPECT_EXIT(test_support::read_in_small_child(512 << 20, c.most, expected,
+                                                      [&] {
+                                                          const auto read = scores::read_table(file());
+                                                          if (read.ok() && *read.table != sample_table())
+                                                              return std::string("a different table");
+                                                          return read.error;
+                                                      }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // ---- names the file cannot hold ---------------------------------------------

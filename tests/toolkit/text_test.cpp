@@ -72,13 +72,43 @@ TEST(Text, PrintMovesToTheNextLineAndClipsToTheImage) {
     EXPECT_EQ(s.current_y, 10 + TextRenderer::instance().line_height(s.font));
 }
 
-TEST(Text, MalformedUtf8IsDrawnAsReplacementWithoutReadingPastTheEnd) {
-    const std::string bad = "\xE3\x81";  // a cut-off three-byte sequence
-    std::size_t pos = 0;
-    EXPECT_EQ(next_code_point(bad, pos), U'\uFFFD');
-    EXPECT_LE(pos, bad.size());
-    Image img(40, 40);
-    TextRenderer::instance().draw(img, 0, 0, bad, {Face::Gothic, 12}, kWhite);
+// The one decoder is strict: what it refuses decodes a byte at a time as U+FFFD.
+TEST(Text, DecodesOnlyWellFormedUtf8) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u32string decoded;
+    } cases[] = {
+        {"ASCII and kana", "a\xE3\x81\x82", U"a\u3042"},
+        {"edges of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         U"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF"},
+        {"overlong slash in two bytes", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"overlong in three bytes", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"overlong in four bytes", "\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"surrogates", "\xED\xA0\x80\xED\xBF\xBF", std::u32string(6, U'\uFFFD')},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", std::u32string(4, U'\uFFFD')},
+        {"cut off at the end", "\xE3\x81", U"\uFFFD\uFFFD"},
+        {"stray continuation byte", "\x80z", U"\uFFFDz"},
+        {"lead byte never used", "\xF8\xFF", U"\uFFFD\uFFFD"},
+    };
+    const Font font{Face::Gothic, 12};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u32string decoded;
+        for (std::size_t pos = 0; pos < c.bytes.size();) {
+            decoded += next_code_point(c.bytes, pos);
+            ASSERT_LE(pos, c.bytes.size());
+        }
+        EXPECT_EQ(decoded, c.decoded);
+        // The printer draws exactly what the decoder gives: a refused byte as U+FFFD.
+        std::string redone;
+        for (const char32_t cp : decoded) utf8::append(redone, cp);
+        Image drawn(200, 40), expected(200, 40);
+        TextRenderer::instance().draw(drawn, 0, 0, c.bytes, font, kWhite);
+        TextRenderer::instance().draw(expected, 0, 0, redone, font, kWhite);
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(TextRenderer::instance().measure(c.bytes, font), TextRenderer::instance().measure(redone, font));
+    }
 }
 
 // Under a Japanese locale fontconfig names the IPA families in Japanese first. fontconfig

@@ -179,20 +179,63 @@ TEST_F(RealGame, StartsUnderAJapaneseLocale) {
     }
 }
 
+// Whether this build has AddressSanitizer, whose shadow memory needs far more address space
+// than the limits below.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// `pieces` written at their offsets into a file `size` bytes long, the rest a hole.
+void sparse_file(const fs::path& path, const std::vector<std::pair<std::uintmax_t, std::string>>& pieces,
+                 std::uintmax_t size) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const auto& [at, bytes] : pieces) {
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    fs::resize_file(path, size);
+}
+
 TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
     struct Case {
         const char* what;
         std::function<void(const fs::path& folder)> spoil;
+        std::string address_space;  // the game's limit (prlimit --as), or none
+        std::string in_stderr;      // what the game says on stderr too, if anything
     };
+    constexpr std::uintmax_t kName = 60ull << 20;
     const Case cases[] = {
-        {"date/high.jan removed", [](const fs::path& f) { fs::remove(f / "date" / "high.jan"); }},
-        {"the date folder removed", [](const fs::path& f) { fs::remove_all(f / "date"); }},
-        {"three entries only", [](const fs::path& f) {
+        {"date/high.jan removed", [](const fs::path& f) { fs::remove(f / "date" / "high.jan"); }, "", ""},
+        {"the date folder removed", [](const fs::path& f) { fs::remove_all(f / "date"); }, "", ""},
+        {"three entries only",
+         [](const fs::path& f) {
              std::ofstream(f / "date" / "high.jan", std::ios::binary) << "\"A\",1\r\n\"B\",2\r\n\"C\",3\r\n";
-         }},
+         },
+         "", ""},
+        // Read no further than the longest name, in far less memory than the file.
+        {"a name of 4 GiB", [](const fs::path& f) { sparse_file(f / "date" / "high.jan", {{0, "\""}}, (4ull << 30) + 1); },
+         "1073741824", ""},
+        // 15 names of 60 MiB each: each may be read, but not all in 1 GiB of address space.
+        {"names too big for the memory",
+         [&](const fs::path& f) {
+             std::vector<std::pair<std::uintmax_t, std::string>> pieces;
+             for (std::uintmax_t i = 0; i < 15; ++i) {
+                 pieces.push_back({i * (kName + 5), "\""});
+                 pieces.push_back({i * (kName + 5) + 1 + kName, "\",1\n"});
+             }
+             sparse_file(f / "date" / "high.jan", pieces, 15 * (kName + 5));
+         },
+         "1073741824", "Not enough memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.in_stderr.empty() && kAddressSanitizer) continue;  // no address-space limit to run out of
         fs::remove_all(folder);
         fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
         c.spoil(folder);
@@ -200,7 +243,15 @@ TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
         if (fs::exists(folder / "date"))
             for (const auto& entry : fs::directory_iterator(folder / "date")) before.push_back(entry.path());
 
-        start();
+        if (c.address_space.empty() || kAddressSanitizer) {
+            start();
+        } else {
+            watch = std::make_unique<WindowWatch>(x.display_name());
+            game = std::make_unique<Process>(
+                std::vector<std::string>{"prlimit", "--as=" + c.address_space, SEKUYADO_EXE},
+                std::map<std::string, std::string>{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}},
+                folder, out, err);
+        }
         const auto box = wait_for_window(d(), "Sekuyado", 30s, [&](::Window w) { return is_dialog(d(), w); });
         ASSERT_TRUE(box) << "no message box";
         // The box carries text: dark glyph pixels on its face.
@@ -219,6 +270,11 @@ TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
         ASSERT_TRUE(status) << "the game did not end after the message";
         EXPECT_NE(*status, 0);
         EXPECT_LT(*status, 128) << "ended by a signal";
+        if (!c.in_stderr.empty()) {
+            std::string said;
+            for (const std::string& l : read_lines(err)) said += l + "\n";
+            EXPECT_NE(said.find(c.in_stderr), std::string::npos) << said;
+        }
         // Nothing was written into the working folder's date folder.
         std::vector<fs::path> after;
         if (fs::exists(folder / "date"))
