@@ -228,6 +228,9 @@ std::unique_ptr<AudioSystem> AudioSystem::open(const Options& options) {
     impl->owner = true;
 
     silence_alsa();
+    // A wave whose data chunk runs past the end of its file has a size that cannot be right:
+    // it is refused (and beeps) rather than played as far as it goes.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     impl->subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     const bool driver_started = impl->subsystem;
     // Opened at once: the system is opened for a sound about to start.
