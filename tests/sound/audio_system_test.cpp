@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "sound/audio_system.h"
@@ -252,6 +253,30 @@ TEST(AudioFallback, WithoutAnyDeviceTheDummyDriverKeepsTheMusicsClock) {
         EXPECT_TRUE(ended);
         audio->effects().playwave("missing.wav");  // plays into nothing, without harm
     }
+}
+
+TEST(AudioFallback, ADeviceThatWillNotOpenAgainAfterAQuietSpellGivesWayToTheDummyDriver) {
+    if (!sound_test::soundfont_installed()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    sound_test::TempDir dir;
+    const std::string piece = dir.file("short.mid");
+    sound_test::write_bytes(piece, sound_test::test_piece(0.1, 0.3));
+    const auto folder = dir.path() / "output";
+    std::filesystem::create_directory(folder);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder / "out.raw").c_str(), 1);
+    auto audio = sound::AudioSystem::open({sound::AudioSystem::kDefaultSoundfont, 100ms});
+    ASSERT_EQ(audio->driver(), "disk");
+    ASSERT_TRUE(eventually([&] { return !audio->device_open(); }));
+    std::filesystem::remove_all(folder);  // as a sound server that went away meanwhile
+    sound::MusicChannel channel(audio->music_device());
+    channel.playmusic(piece);
+    const auto mode = [&] {
+        char reply[256] = {};
+        return std::string(audio->music_device().send("status bgm mode", reply, 255) ? reply : "(failed)");
+    };
+    EXPECT_EQ(mode(), "playing");
+    EXPECT_TRUE(eventually([&] { return mode() == "stopped"; })) << "the piece's clock stood still";
+    EXPECT_EQ(audio->driver(), "dummy");
 }
 
 TEST(AudioFallback, ASecondSystemWhileOneIsOpenIsSilentAndHarmless) {
