@@ -148,6 +148,7 @@ public:
     bool wait_for_sound() {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < give_up) {
+            if (file_size() < offset_) offset_ = 0;  // the device opened again
             std::ifstream in(path_, std::ios::binary);
             in.seekg(static_cast<std::streamoff>(offset_));
             std::int16_t s;
@@ -205,6 +206,58 @@ void BM_DiskOpenToFirstAudibleSample(benchmark::State& state) { disk_audio(state
 void BM_DiskPlayFromZeroToFirstAudibleSample(benchmark::State& state) { disk_audio(state, true); }
 BENCHMARK(BM_DiskOpenToFirstAudibleSample)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_DiskPlayFromZeroToFirstAudibleSample)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// From a piece's "play bgm" or an effect to its first audible sample through the disk driver,
+// with the device still open from a sound 0.4 s before (argument 0) or closed after a quiet
+// spell (argument 1: it opens first). The driver's file starts afresh when the device opens.
+void disk_start(benchmark::State& state, bool effect) {
+    const bool closed = state.range(0) == 1;
+    const std::string raw = bench_dir() + "/start.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto audio = sound::AudioSystem::open({sound::AudioSystem::kDefaultSoundfont,
+                                           closed ? std::chrono::milliseconds(50) : std::chrono::milliseconds(5000)});
+    sound::CommandDevice& device = audio->music_device();
+    const std::string open = "open \"" + test_piece() + "\" alias bgm";
+    const std::string wave = bench_dir() + "/click.wav";
+    {
+        // A click of 10 ms at full scale, as a wave file.
+        std::vector<std::uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                           16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
+                                           2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+        const std::uint32_t data = 441 * 2;
+        for (int i = 0; i < 4; ++i) bytes[40 + i] = static_cast<std::uint8_t>(data >> (8 * i));
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>((data + 36) >> (8 * i));
+        for (int i = 0; i < 441; ++i) bytes.insert(bytes.end(), {0xFF, 0x7F});
+        std::ofstream(wave, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    DiskWatch watch(raw);
+    for (auto _ : state) {
+        state.PauseTiming();
+        device.send("stop bgm", nullptr, 0);
+        device.send("close bgm", nullptr, 0);
+        if (!effect) device.send(open, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        while (closed && audio->device_open()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!closed) {
+            audio->effects().playwave(bench_dir() + "/missing.wav");  // keeps the device open
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        watch.skip_to_end();
+        state.ResumeTiming();
+        if (effect) {
+            audio->effects().playwave(wave);
+        } else {
+            device.send("play bgm", nullptr, 0);
+        }
+        if (!watch.wait_for_sound()) state.SkipWithError("no sound arrived");
+    }
+}
+void BM_DiskPlayToFirstAudibleSample(benchmark::State& state) { disk_start(state, false); }
+void BM_DiskEffectToFirstAudibleSample(benchmark::State& state) { disk_start(state, true); }
+BENCHMARK(BM_DiskPlayToFirstAudibleSample)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_DiskEffectToFirstAudibleSample)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // The first "open" after start-up waits for the soundfont: start-up to the first piece.
 void BM_AudioSystemOpenThenFirstPiece(benchmark::State& state) {

@@ -27,10 +27,8 @@ void silence_fluidsynth() {
     });
 }
 
-constexpr std::size_t kLargestPiece = 16 << 20;
-
 std::optional<std::vector<std::uint8_t>> read_piece(const std::string& file) {
-    auto bytes = files::read_plain_file(file, kLargestPiece);
+    auto bytes = files::read_plain_file(file, FluidEngine::kLargestPiece);
     if (!bytes || bytes->empty()) return std::nullopt;
     return bytes;
 }
@@ -51,6 +49,15 @@ struct FluidEngine::State {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
     std::vector<std::uint8_t> piece;
+
+    bool ended() const {
+        if (!player) return true;
+        if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
+        // The player keeps running a while after its last event; the tick count tells the
+        // end exactly. Until the first rendered block has read the piece, the total is still 0.
+        const int total = fluid_player_get_total_ticks(player);
+        return total > 0 && fluid_player_get_current_tick(player) >= total;
+    }
 
     void drop_player() {
         if (player) {
@@ -167,13 +174,16 @@ void FluidEngine::resume() {
 
 bool FluidEngine::at_end() {
     std::lock_guard lock(state_->mutex);
-    fluid_player_t* player = state_->player;
-    if (!player) return true;
-    if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
-    // The player keeps running a while after its last event; the tick count tells the end
-    // exactly. Until the first rendered block has read the piece, the total is still 0.
-    const int total = fluid_player_get_total_ticks(player);
-    return total > 0 && fluid_player_get_current_tick(player) >= total;
+    return state_->ended();
+}
+
+bool FluidEngine::sounding() {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->synth) return false;
+    if (state_->player && fluid_player_get_status(state_->player) == FLUID_PLAYER_PLAYING && !state_->ended()) {
+        return true;
+    }
+    return fluid_synth_get_active_voice_count(state_->synth) > 0;
 }
 
 void FluidEngine::render(std::int16_t* stereo, int frames) {

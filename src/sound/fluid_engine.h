@@ -2,6 +2,7 @@
 // The MIDI sequencer behind the music channel: FluidSynth with a General MIDI soundfont.
 // No SDL here: whoever owns the audio output pulls samples with render().
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@ namespace sound {
 class FluidEngine : public Sequencer {
 public:
     static constexpr const char* kDefaultSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    // A piece larger than this is not read further and does not open. The game's own are a
+    // few kilobytes.
+    static constexpr std::size_t kLargestPiece = 16u << 20;
 
     FluidEngine();
     ~FluidEngine() override;
@@ -31,6 +35,9 @@ public:
     void pause() override;
     void resume() override;
     bool at_end() override;
+    // Whether render() has anything to give: a piece that plays and is not at its end, or
+    // notes still dying away.
+    bool sounding();
 
     // Fills `frames` interleaved stereo frames: the music, or silence while there is none.
     // Called from the audio thread.

@@ -2,10 +2,12 @@
 // speakers is written to a file and measured. No video is initialised here at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "sound/audio_system.h"
@@ -46,6 +48,16 @@ protected:
         return audio->music_device().send("status bgm mode", reply, 255) ? reply : "(failed)";
     }
 };
+
+// Polls until `done` holds, for at most five seconds; whether it held.
+template <typename F>
+bool eventually(F done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
 
 // The loudness of the last `seconds` of the samples.
 double tail(const std::vector<std::int16_t>& s, double seconds) {
@@ -136,6 +148,79 @@ TEST_F(DiskAudio, WithoutTheSoundfontMusicFailsQuietlyAndEffectsStillPlay) {
     EXPECT_GT(rms(samples), 0.01);
 }
 
+TEST_F(DiskAudio, AnEffectAfterTheDeviceClosedIsHeardFromItsFirstSample) {
+    open({sound::AudioSystem::kDefaultSoundfont, 100ms});
+    audio->effects().playwave(game_file("kesi.wav"));
+    ASSERT_TRUE(eventually([&] { return !audio->device_open(); }));
+    // Opening the device again starts its output file afresh: it holds only what follows.
+    audio->effects().playwave(game_file("ketei.wav"));
+    EXPECT_TRUE(audio->device_open());
+    std::this_thread::sleep_for(400ms);
+    const auto out = finish();
+
+    // The effect as it is in its file (16-bit mono at the output's rate), on both channels.
+    const auto bytes = sound_test::read_bytes(game_file("ketei.wav"));
+    ASSERT_GT(bytes.size(), 44u);
+    std::vector<std::int16_t> effect;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+        effect.insert(effect.end(), {v, v});
+    }
+    const auto first_sound = [](const std::vector<std::int16_t>& s) {
+        return std::find_if(s.begin(), s.end(), [](std::int16_t v) { return std::abs(v) > 2; }) - s.begin();
+    };
+    const auto at = static_cast<std::size_t>(first_sound(out));
+    const auto from = static_cast<std::size_t>(first_sound(effect));
+    const std::size_t compared = std::min<std::size_t>(kRate / 10 * 2, effect.size() - from);
+    ASSERT_GE(out.size(), at + compared);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < compared; ++i) differing += std::abs(out[at + i] - effect[from + i]) > 2;
+    EXPECT_EQ(differing, 0u) << "the output does not begin where the effect begins";
+}
+
+TEST(AudioIdle, TheDeviceIsClosedWhileNothingSoundsAndAStoppedPieceStillSaysSo) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = sound::AudioSystem::open({sound::AudioSystem::kDefaultSoundfont, 100ms});
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "opened for nothing";
+    audio->effects().playwave(game_file("ketei.wav"));
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "after the effect's last sample";
+    audio->effects().playwave("missing.wav");
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "after the beep";
+
+    if (!sound_test::soundfont_installed()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    sound_test::TempDir dir;
+    const std::string piece = dir.file("short.mid");
+    sound_test::write_bytes(piece, sound_test::test_piece(0.1, 0.3));
+    const auto mode = [&] {
+        char reply[256] = {};
+        return std::string(audio->music_device().send("status bgm mode", reply, 255) ? reply : "(failed)");
+    };
+    sound::MusicChannel channel(audio->music_device());
+    // Played once, with the loop off: open while it plays, closed after its end.
+    channel.playmusic(piece);
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_EQ(mode(), "playing");
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "after the piece's end";
+    EXPECT_EQ(mode(), "stopped");
+    // The loop's tick finds it stopped and starts it again, on an open device.
+    channel.loop_tick();
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_EQ(mode(), "playing");
+    channel.stopmusic();
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "after stop bgm and close bgm";
+    // "stop bgm" alone pauses the piece; "play bgm" goes on with it, on an open device.
+    channel.playmusic(piece);
+    audio->music_device().send("stop bgm", nullptr, 0);
+    EXPECT_TRUE(eventually([&] { return !audio->device_open(); })) << "after stop bgm";
+    EXPECT_EQ(mode(), "stopped");
+    audio->music_device().send("play bgm", nullptr, 0);
+    EXPECT_TRUE(audio->device_open());
+    EXPECT_EQ(mode(), "playing");
+}
+
 TEST(AudioFallback, WithoutAnyDeviceTheDummyDriverKeepsTheMusicsClock) {
     if (!sound_test::soundfont_installed()) GTEST_SKIP() << "no General MIDI soundfont installed";
     sound_test::TempDir dir;
@@ -168,6 +253,30 @@ TEST(AudioFallback, WithoutAnyDeviceTheDummyDriverKeepsTheMusicsClock) {
         EXPECT_TRUE(ended);
         audio->effects().playwave("missing.wav");  // plays into nothing, without harm
     }
+}
+
+TEST(AudioFallback, ADeviceThatWillNotOpenAgainAfterAQuietSpellGivesWayToTheDummyDriver) {
+    if (!sound_test::soundfont_installed()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    sound_test::TempDir dir;
+    const std::string piece = dir.file("short.mid");
+    sound_test::write_bytes(piece, sound_test::test_piece(0.1, 0.3));
+    const auto folder = dir.path() / "output";
+    std::filesystem::create_directory(folder);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder / "out.raw").c_str(), 1);
+    auto audio = sound::AudioSystem::open({sound::AudioSystem::kDefaultSoundfont, 100ms});
+    ASSERT_EQ(audio->driver(), "disk");
+    ASSERT_TRUE(eventually([&] { return !audio->device_open(); }));
+    std::filesystem::remove_all(folder);  // as a sound server that went away meanwhile
+    sound::MusicChannel channel(audio->music_device());
+    channel.playmusic(piece);
+    const auto mode = [&] {
+        char reply[256] = {};
+        return std::string(audio->music_device().send("status bgm mode", reply, 255) ? reply : "(failed)");
+    };
+    EXPECT_EQ(mode(), "playing");
+    EXPECT_TRUE(eventually([&] { return mode() == "stopped"; })) << "the piece's clock stood still";
+    EXPECT_EQ(audio->driver(), "dummy");
 }
 
 TEST(AudioFallback, ASecondSystemWhileOneIsOpenIsSilentAndHarmless) {

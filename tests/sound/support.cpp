@@ -1,10 +1,14 @@
 #include "support.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "smf_writer.h"
@@ -71,6 +75,31 @@ std::vector<std::int16_t> read_samples(const std::string& raw_path) {
         out[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     return out;
+}
+
+int run_limited(const std::function<int()>& body, std::uint64_t address_space, unsigned patience_seconds) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit limit{address_space, address_space};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(120);
+#else
+        (void)address_space;
+#endif
+        ::alarm(patience_seconds);
+        try {
+            ::_exit(body());
+        } catch (...) {
+            ::_exit(kEscapedException);  // where the game would abort
+        }
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("cannot wait for the child");
+    }
+    return status;
 }
 
 }  // namespace sound_test

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,12 @@ std::vector<std::uint8_t> test_piece(double note_seconds, double length_seconds)
 // Interleaved 16-bit samples; loudness from 0 (silence) to 1 (full scale).
 double rms(const std::vector<std::int16_t>& samples, std::size_t first = 0, std::size_t count = SIZE_MAX);
 std::vector<std::int16_t> read_samples(const std::string& raw_path);
+
+// Runs `body` in a child process held to `address_space` bytes of address space (not under
+// AddressSanitizer, which needs far more) and killed if it runs past `patience_seconds`. Gives
+// the child's wait status: WIFEXITED with body's result (kEscapedException when an exception
+// left it), or the signal that ended it.
+constexpr int kEscapedException = 124;
+int run_limited(const std::function<int()>& body, std::uint64_t address_space, unsigned patience_seconds = 30);
 
 }  // namespace sound_test
