@@ -87,7 +87,13 @@ std::optional<std::vector<std::uint8_t>> read_plain_file(const std::filesystem::
     if (!file.ok()) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     struct stat st {};
-    if (::fstat(file.fd, &st) == 0 && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) <= largest) {
+    if (::fstat(file.fd, &st) == 0 && st.st_size > 0) {
+        // Already too large: refused without reading it. A file that grows meanwhile is still
+        // stopped by the bound below.
+        if (static_cast<std::uintmax_t>(st.st_size) > largest) {
+            ::close(file.fd);
+            return std::nullopt;
+        }
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
     std::uint8_t buffer[65536];

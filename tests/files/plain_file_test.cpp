@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "small_child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,6 +75,27 @@ TEST(OpenPlainFile, WaitsForALeaseToBeLetGo) {
     EXPECT_EQ(let_go, 'r');
     EXPECT_EQ(opened.type, 0u);
     EXPECT_EQ(bytes, "leased");
+}
+
+// A file past the bound is refused from its size alone, before a byte of it is read; one at
+// the bound is read whole.
+TEST(ReadPlainFile, ReadsUpToTheBoundAndRefusesALargerFileUnread) {
+    const fs::path file = fs::temp_directory_path() / ("files_bound_" + std::to_string(::getpid()));
+    constexpr std::size_t kBound = 1 << 20;
+    for (const std::uintmax_t size : {std::uintmax_t{kBound}, std::uintmax_t{kBound} + 1, std::uintmax_t{6} << 30}) {
+        SCOPED_TRACE(size);
+        test_support::make_sparse_file(file, "RIFF", size);
+        const bool fits = size <= kBound;
+        EXPECT_EXIT(test_support::read_in_small_child(256 << 20, fits ? kBound : 0, fits ? "whole" : "refused",
+                                                      [&] {
+                                                          const auto bytes = files::read_plain_file(file, kBound);
+                                                          if (!bytes) return std::string("refused");
+                                                          return bytes->size() == size ? std::string("whole")
+                                                                                       : std::string("cut");
+                                                      }),
+                    ::testing::ExitedWithCode(0), "");
+    }
+    fs::remove(file);
 }
 
 }  // namespace
