@@ -38,6 +38,7 @@ protected:
     fs::path err = tmp.path() / "err.txt";
     std::unique_ptr<WindowWatch> watch;
     std::unique_ptr<Process> game;
+    std::unique_ptr<Process> manager;  // a window manager, for the tests that want one
 
     void SetUp() override { fs::copy(GAME_DIR, folder, fs::copy_options::recursive); }
     void TearDown() override {
@@ -55,6 +56,41 @@ protected:
         std::map<std::string, std::string> all{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}};
         all.insert(env.begin(), env.end());
         game = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, folder, out, err);
+    }
+    // openbox on the display from now on, once it manages windows; false when it cannot run.
+    // Its log and session files go to a home of its own.
+    bool start_window_manager() {
+        if (manager) return true;
+        if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) return false;
+        const fs::path home = tmp.path() / "wm-home";
+        fs::create_directories(home);
+        manager = std::make_unique<Process>(
+            std::vector<std::string>{"openbox"},
+            std::map<std::string, std::string>{{"DISPLAY", x.display_name()},
+                                               {"HOME", home.string()},
+                                               {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                               {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                               {"XDG_DATA_HOME", (home / ".local" / "share").string()}});
+        const auto deadline = Clock::now() + 20s;
+        while (property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty() && Clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        return !property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty();
+    }
+    ::Window main_window() {
+        const auto w = wait_for_window(d(), "Sekuyado", 30s, [&](::Window c) {
+            return geometry(d(), c).width == kMainW && !is_dialog(d(), c);
+        });
+        return w.value_or(0);
+    }
+    // Waits for the blank board, the sign that the game takes clicks.
+    void wait_for_blank_board(::Window w) {
+        const auto deadline = Clock::now() + 20s;
+        while (screenshot(d(), w).at(28 + 10, 30 + 10) != kBlankFace && Clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+    }
+    void click(::Window w, int cx, int cy) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", std::to_string(w), std::to_string(cx),
+                                               std::to_string(cy), "click", "1"}));
     }
 };
 
@@ -130,27 +166,128 @@ TEST_F(RealGame, StartUpShowsTheSplashThenTheBlankBoardCentred) {
 }
 
 // The main window destroyed from outside (not closed through its close box) ends the game
-// as a close request does, also while a message box is up over it.
+// as a close request does, also while a message box is up over it, and also under a window
+// manager, whose state on the window outlives it.
 TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
-    for (const bool with_question : {false, true}) {
-        SCOPED_TRACE(with_question ? "with the give-up question up" : "idle");
-        start();
-        const auto w = wait_for_window(d(), "Sekuyado", 30s,
-                                       [&](::Window c) { return geometry(d(), c).width == kMainW; });
-        ASSERT_TRUE(w);
-        const std::string id = std::to_string(*w);
-        if (with_question) {
-            // Once the blank board is on the screen: a beginner game, then the give-up button
-            // (a fresh deal always has a pair left).
-            const auto deadline = Clock::now() + 20s;
-            while (screenshot(d(), *w).at(28 + 10, 30 + 10) != kBlankFace && Clock::now() < deadline)
-                std::this_thread::sleep_for(20ms);
-            ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "42", "click", "1"}));
-            ASSERT_TRUE(xdotool(x.display_name(), {"mousemove", "--window", id, "749", "92", "click", "1"}));
-            ASSERT_TRUE(wait_for_window(d(), "降参確認", 20s, [&](::Window c) { return is_dialog(d(), c); }));
+    for (const bool with_manager : {false, true}) {
+        if (with_manager && !start_window_manager()) GTEST_SKIP() << "openbox cannot run here";
+        for (const bool with_question : {false, true}) {
+            SCOPED_TRACE(std::string(with_question ? "with the give-up question up" : "idle") +
+                         (with_manager ? ", under a window manager" : ""));
+            start();
+            const ::Window w = main_window();
+            ASSERT_NE(w, 0u);
+            if (with_question) {
+                // A beginner game, then the give-up button (a fresh deal always has a pair left).
+                wait_for_blank_board(w);
+                click(w, 749, 42);
+                click(w, 749, 92);
+                ASSERT_TRUE(wait_for_window(d(), "降参確認", 20s, [&](::Window c) { return is_dialog(d(), c); }));
+            }
+            ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", std::to_string(w)}));
+            EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
         }
-        ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", id}));
-        EXPECT_EQ(game->wait_exit(20s), std::optional<int>(0));
+    }
+}
+
+// A message box destroyed from outside is a closed box: the give-up question answers No,
+// the no-pair notice OK, and the fatal error's box ends the game with its failing status;
+// so too a box destroyed as soon as it is created, before it is even shown. The game then
+// goes on answering, and a window already gone never holds up its end: the main window
+// destroyed next ends the game, and so does the start-up error with its splash gone.
+TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
+    const auto start_a_game = [&](::Window w) {
+        wait_for_blank_board(w);
+        click(w, 749, 42);
+    };
+    // The replay of a board with one pair left, its first tile picked.
+    const auto pick_the_last_pair = [&](::Window w) {
+        start_a_game(w);
+        const fs::path deal = folder / "date" / "kari.jan";
+        const auto deadline = Clock::now() + 10s;
+        while (!fs::exists(deal) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+        std::string cells = "5\r\n5\r\n";
+        for (int i = 2; i < 136; ++i) cells += "136\r\n";
+        std::ofstream(deal, std::ios::binary) << cells;
+        click(w, 749, 140);  // retry
+        click(w, 749, 42);   // start: the replay
+        click(w, 28 + 19, 30 + 25);
+    };
+    const auto lose_the_score_file = [&](::Window w) {
+        start_a_game(w);
+        fs::remove(folder / "date" / "high.jan");
+    };
+    enum class Gone { Box, BoxAtCreation, Splash };
+    struct Case {
+        const char* what;
+        bool with_manager;
+        // Up to the click that opens the box, and that click; none: the score file is
+        // missing at start.
+        std::function<void(::Window main)> prepare;
+        std::pair<int, int> opening_click;
+        const char* caption;
+        Gone gone;
+        // The game-over panel's corner once the box is answered: shown (black) or not (the
+        // green field); none when the answer ends the game.
+        std::optional<toolkit::Color> panel;
+        int status;
+    };
+    const std::pair<int, int> give_up{749, 92}, second_tile{28 + 39 + 19, 30 + 25}, new_game{749, 189};
+    const Case cases[] = {
+        {"give-up question", false, start_a_game, give_up, "降参確認", Gone::Box, kField, 0},
+        {"no-pair notice", false, pick_the_last_pair, second_tile, "Sekuyado", Gone::Box, toolkit::kBlack, 0},
+        {"fatal error at a reset", false, lose_the_score_file, new_game, "Sekuyado", Gone::Box, std::nullopt, 1},
+        {"fatal error at start, its splash gone", false, {}, {}, "Sekuyado", Gone::Splash, std::nullopt, 1},
+        {"give-up question", false, start_a_game, give_up, "降参確認", Gone::BoxAtCreation, kField, 0},
+        {"no-pair notice", false, pick_the_last_pair, second_tile, "Sekuyado", Gone::BoxAtCreation, toolkit::kBlack, 0},
+        {"give-up question", true, start_a_game, give_up, "降参確認", Gone::Box, kField, 0},
+        {"fatal error at start", true, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.gone == Gone::BoxAtCreation ? ", destroyed as it is created" : "") +
+                     (c.with_manager ? ", under a window manager" : ""));
+        if (c.with_manager && !start_window_manager()) GTEST_SKIP() << "openbox cannot run here";
+        fs::remove_all(folder);
+        fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
+        if (!c.prepare) fs::remove(folder / "date" / "high.jan");
+        start();
+        ::Window w = 0;
+        if (c.prepare) {
+            w = main_window();
+            ASSERT_NE(w, 0u);
+            c.prepare(w);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const auto open_box = [&] {
+            if (c.prepare) click(w, c.opening_click.first, c.opening_click.second);
+        };
+        if (c.gone == Gone::BoxAtCreation) {
+            ASSERT_TRUE(destroy_next_created(x.display_name(), open_box, 20s)) << "no box was created";
+        } else {
+            open_box();
+            const auto box = wait_for_window(d(), c.caption, 20s, [&](::Window b) { return is_dialog(d(), b); });
+            ASSERT_TRUE(box) << "no message box";
+            if (c.gone == Gone::Box) {
+                ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", std::to_string(*box)}));
+            } else {
+                const auto splash = wait_for_window(d(), "Sekuyado", 5s, [&](::Window s) {
+                    const Geometry g = geometry(d(), s);
+                    return g.width == kSplashW && g.height == kSplashH;
+                });
+                ASSERT_TRUE(splash);
+                ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", std::to_string(*splash)}));
+                ASSERT_TRUE(xdotool(x.display_name(), {"key", "Return"}));  // the box still answers
+            }
+        }
+        if (c.panel) {
+            const auto deadline = Clock::now() + 10s;
+            while (screenshot(d(), w).at(20, 22) != *c.panel && Clock::now() < deadline)
+                std::this_thread::sleep_for(20ms);
+            EXPECT_EQ(screenshot(d(), w).at(20, 22), *c.panel) << "the box was not answered as closed";
+            ASSERT_TRUE(xdotool(x.display_name(), {"windowclose", std::to_string(w)}));
+        }
+        EXPECT_EQ(game->wait_exit(20s), std::optional<int>(c.status));
+        game.reset();
     }
 }
 

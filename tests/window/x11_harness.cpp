@@ -233,6 +233,32 @@ bool wait_for_no_window(Display* d, const std::string& name, Clock::duration lim
     return false;
 }
 
+bool destroy_next_created(const std::string& display, const std::function<void()>& trigger, Clock::duration limit) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    trigger();
+    bool destroyed = false;
+    const auto deadline = Clock::now() + limit;
+    while (!destroyed && Clock::now() < deadline) {
+        if (!XPending(d)) {
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 50);
+            continue;
+        }
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == CreateNotify) {
+            XDestroyWindow(d, e.xcreatewindow.window);
+            XSync(d, False);
+            destroyed = true;
+        }
+    }
+    XCloseDisplay(d);
+    return destroyed;
+}
+
 std::vector<unsigned long> property(Display* d, ::Window w, const char* name) {
     const Atom atom = XInternAtom(d, name, False);
     Atom type = None;

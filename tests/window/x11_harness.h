@@ -82,6 +82,11 @@ std::optional<::Window> wait_for_window(Display* d, const std::string& name, Clo
 // Polls until no mapped window with caption `name` is left.
 bool wait_for_no_window(Display* d, const std::string& name, Clock::duration limit);
 
+// Runs `trigger`, then destroys the first top-level window created on `display` since it
+// began, as soon as the server tells of it: before its program has even mapped it. True
+// when one was destroyed within `limit`.
+bool destroy_next_created(const std::string& display, const std::function<void()>& trigger, Clock::duration limit);
+
 // A window property as 32-bit items (CARDINAL, ATOM, _MOTIF_WM_HINTS ...); empty if unset.
 std::vector<unsigned long> property(Display* d, ::Window w, const char* name);
 std::vector<std::string> atom_property(Display* d, ::Window w, const char* name);

@@ -104,9 +104,19 @@ Key key_code(SDL_Keycode sym) {
 // connection to the server; a window destroyed before the server handled that event draws
 // a BadWindow error there. A round trip first makes that rare, the error handler set up
 // at start ignores what is left, and the destructor does not shut SDL down (see there).
+// A window already destroyed from outside is let go of without waiting for it to unmap.
 void destroy(SDL_Window* window) {
     x11::sync(window);
+    if (!x11::exists(window)) x11::release_unmap_wait(window);
     SDL_DestroyWindow(window);
+}
+
+// Maps a window; false, and nothing done, for one destroyed from outside, whose map SDL
+// would wait for ever to see.
+bool map(SDL_Window* window) {
+    if (!x11::exists(window)) return false;
+    SDL_ShowWindow(window);
+    return true;
 }
 
 // Drops the keyboard and mouse events waiting in the queue, the ones the server has sent
@@ -203,7 +213,10 @@ Window* SdlBackend::window_for(std::uint32_t window_id) const {
 void SdlBackend::show(Window& window) {
     ui_ = &window.ui();
     if (SDL_Window* existing = native(window)) {
-        SDL_ShowWindow(existing);
+        if (!map(existing)) {
+            window.ui().close_requested(window);
+            return;
+        }
         SDL_RaiseWindow(existing);
         window.shown_on_screen = true;
         return;
@@ -236,11 +249,17 @@ void SdlBackend::show(Window& window) {
     }
     // Centre the outer window, frame included.
     const SDL_Point outer = place_framed(created, screen_of(nullptr), window.kind() == WindowKind::Main);
-    windows_[&window] = created;
-    SDL_ShowWindow(created);
-    window.shown_on_screen = true;
     window.screen_x = outer.x;
     window.screen_y = outer.y;
+    // Destroyed from outside already, maybe before SDL could read what it needs to draw
+    // on it: let go of it at once, and take it as closed.
+    if (!map(created)) {
+        destroy(created);
+        window.ui().close_requested(window);
+        return;
+    }
+    windows_[&window] = created;
+    window.shown_on_screen = true;
 }
 
 void SdlBackend::unload(Window& window) {
@@ -441,17 +460,20 @@ Answer SdlBackend::message_box(Window* owner, std::string_view text, std::string
     const bool text_input_was_on = SDL_IsTextInputActive();
     if (text_input_was_on) SDL_StopTextInput();
 
-    SDL_ShowWindow(box);
-    SDL_RaiseWindow(box);
-    SDL_SetWindowInputFocus(box);
     const Uint32 box_id = SDL_GetWindowID(box);
     const int count = static_cast<int>(look.buttons.size());
     int focused = look.default_button, pressed = -1, held = -1;
     const auto paint = [&] { put_on_screen(box, paint_message_box(look, focused, pressed)); };
-    paint();
-
     bool quit = false;
     std::optional<Answer> answer;
+    // A box destroyed from outside, before it is shown or while it is up, is a closed box.
+    if (map(box)) {
+        SDL_RaiseWindow(box);
+        SDL_SetWindowInputFocus(box);
+        paint();
+    } else {
+        answer = look.escape_answer;
+    }
     while (!answer) {
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) {

@@ -146,4 +146,23 @@ void sync(SDL_Window* window) {
     if (n.display) XSync(n.display, False);
 }
 
+bool exists(SDL_Window* window) {
+    const Native n = native(window);
+    if (!n.display) return true;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(n.display, n.window, &attributes) != 0;
+}
+
+void release_unmap_wait(SDL_Window* window) {
+    const Native n = native(window);
+    if (!n.display) return;
+    XEvent e{};
+    e.xunmap.type = UnmapNotify;
+    e.xunmap.send_event = True;
+    e.xunmap.display = n.display;
+    e.xunmap.event = n.window;
+    e.xunmap.window = n.window;
+    XPutBackEvent(n.display, &e);
+}
+
 }  // namespace toolkit::x11

@@ -48,4 +48,14 @@ bool is_destroyed(const SDL_SysWMmsg* message, SDL_Window* window);
 // Waits until the server has handled every request and sent every event so far.
 void sync(SDL_Window* window);
 
+// Whether the window is still there on the server; one destroyed from outside the program
+// answers BadWindow.
+bool exists(SDL_Window* window);
+
+// Taking down a window it believes shown, SDL first unmaps it and waits for the server's
+// UnmapNotify, which a window destroyed from outside never sends again (SDL even comes to
+// believe such a window shown again: the server deleting its _NET_WM_STATE reads to SDL as
+// a map). Queues that event for `window`, so that the wait ends at once.
+void release_unmap_wait(SDL_Window* window);
+
 }  // namespace toolkit::x11
