@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ std::map<std::string, std::string> own_input_method_data();
 
 enum class InputMethodKind { IbusAnthy, IbusMozc, Fcitx5Mozc };
 std::string to_string(InputMethodKind kind);
+inline void PrintTo(InputMethodKind kind, std::ostream* out) { *out << to_string(kind); }
 
 // One input method in hiragana mode for programs on one display, with its own session bus.
 // A dbus-monitor records the bus, where a program's calls to the input method and what the
