@@ -80,9 +80,7 @@ void Form1::Picture10_MouseDown(double x, double y) {
     Picture10.move(kHiddenX, 0);
     Picture9.move(kPanelX, kPanelY);
     Label5.visible = false;
-    // The box keeps the name as it was shown; losing the focus makes the input method drop
-    // its own copy of the composition.
-    Text1.commit_preedit();
+    // Losing the focus, the box keeps the name as it was shown, a composition included.
     Text1.visible = false;
     window_->set_focus(nullptr);
     window_->refresh();

@@ -34,15 +34,24 @@ std::string TextBox::shown_text() const {
 
 void TextBox::set_preedit(std::string utf8, int cursor, int selection_length) {
     preedit_ = std::move(utf8);
+    if (!preedit_.empty()) taken_.clear();
     const std::size_t count = code_points(preedit_);
     preedit_cursor_ = cursor < 0 ? count : std::min(count, static_cast<std::size_t>(cursor));
     preedit_selection_ = selection_length <= 0 ? 0 : std::min(count - preedit_cursor_, static_cast<std::size_t>(selection_length));
 }
 
 void TextBox::commit_preedit() {
-    const std::string composition = std::move(preedit_);
+    if (preedit_.empty()) return;
+    taken_ = std::move(preedit_);
     set_preedit({});
-    insert(composition);
+    insert(taken_);
+}
+
+void TextBox::commit(std::string_view utf8) {
+    const bool copy_of_taken = !taken_.empty() && utf8 == taken_;
+    taken_.clear();
+    set_preedit({});
+    if (!copy_of_taken) insert(utf8);
 }
 
 void TextBox::set_text(std::string text) {

@@ -57,8 +57,17 @@ public:
     // A new composition from the input method. A cursor outside it (the input method gave
     // none) puts the caret at its end; a selection runs at most to its end.
     void set_preedit(std::string utf8, int cursor = -1, int selection_length = 0);
-    // Takes the composition into the text as though the input method had committed it.
+    // Takes the composition into the text ahead of the input method, as it shows: the focus
+    // left the box or its window, or text input stops, while the player was composing. Some
+    // input methods still send their own commit of it later (at the focus change, or once
+    // text input starts again); commit() drops that copy.
     void commit_preedit();
+    // Text the input method committed, in place of the composition. The copy of a
+    // composition the box took ahead of it is dropped when it is the first thing to come;
+    // a new composition, a key or other text before it means no copy is on its way.
+    void commit(std::string_view utf8);
+    // A key reached the box: text committed after it is new.
+    void key_pressed() { taken_.clear(); }
 
     void draw(Image& target, int origin_x, int origin_y, bool focused) const;
 
@@ -68,6 +77,8 @@ private:
     std::string preedit_;
     std::size_t preedit_cursor_ = 0;
     std::size_t preedit_selection_ = 0;
+    // The composition commit_preedit() took, while its copy from the input method may come.
+    std::string taken_;
 };
 
 // A picture box: a persistent image that drawing goes into, a shown image that refresh()

@@ -33,6 +33,9 @@ Surface* Window::child_at(int x, int y) const {
 }
 
 void Window::set_focus(TextBox* box) {
+    // Text input stops or starts again: the input method is reset, which drops its
+    // composition or sends its commit of it later. The box keeps what it showed.
+    if (focus_) focus_->commit_preedit();
     focus_ = box;
     ui_.backend().text_input(*this, box);
     surface_changed();
@@ -71,6 +74,13 @@ void Ui::add_timer(Timer& timer) {
 }
 
 Answer Ui::message_box(Window* owner, std::string_view text, std::string_view caption, MessageStyle style) {
+    // Text input is off while the box is open: a composition stays in its box as shown.
+    for (Window* w : windows_) {
+        if (w->focus() && !w->focus()->preedit().empty()) {
+            w->focus()->commit_preedit();
+            mark_changed(*w);
+        }
+    }
     present_changed();
     modal_ = true;
     const Answer answer = backend_.message_box(owner, text, caption, style);
@@ -142,22 +152,35 @@ void Ui::pointer_up(Window& window, int button, int x, int y) {
     if (target.on_mouse_up) target.on_mouse_up(button, lx, ly);
 }
 
-void Ui::text_typed(Window& window, std::string_view utf8) {
-    if (modal_ || !window.focus() || !window.focus()->visible) return;
-    window.focus()->set_preedit({});
-    window.focus()->insert(utf8);
-    mark_changed(window);
+Window* Ui::typing_window(Window* window) const {
+    if (modal_) return nullptr;
+    if (!window) {
+        const auto it = std::find_if(windows_.begin(), windows_.end(), [](const Window* w) { return w->focus(); });
+        if (it == windows_.end()) return nullptr;
+        window = *it;
+    }
+    return window->focus() && window->focus()->visible ? window : nullptr;
 }
 
-void Ui::text_editing(Window& window, std::string_view utf8, int cursor, int selection_length) {
-    if (modal_ || !window.focus() || !window.focus()->visible) return;
-    window.focus()->set_preedit(std::string(utf8), cursor, selection_length);
-    mark_changed(window);
+void Ui::text_typed(Window* window, std::string_view utf8) {
+    if (Window* w = typing_window(window)) {
+        w->focus()->commit(utf8);
+        mark_changed(*w);
+    }
+}
+
+void Ui::text_editing(Window* window, std::string_view utf8, int cursor, int selection_length) {
+    if (Window* w = typing_window(window)) {
+        w->focus()->set_preedit(std::string(utf8), cursor, selection_length);
+        mark_changed(*w);
+    }
 }
 
 void Ui::key_pressed(Window& window, Key key) {
     TextBox* box = window.focus();
-    if (modal_ || !box || !box->visible || !box->preedit().empty()) return;
+    if (modal_ || !box || !box->visible) return;
+    box->key_pressed();
+    if (!box->preedit().empty()) return;
     switch (key) {
         case Key::Backspace: box->backspace(); break;
         case Key::Delete: box->erase_forward(); break;
@@ -168,6 +191,19 @@ void Ui::key_pressed(Window& window, Key key) {
         case Key::Other: return;
     }
     mark_changed(window);
+}
+
+void Ui::focus_lost(Window& window) {
+    TextBox* box = window.focus();
+    if (modal_ || !box) return;
+    box->commit_preedit();
+    backend_.text_input(window, nullptr);
+    mark_changed(window);
+}
+
+void Ui::focus_gained(Window& window) {
+    if (modal_ || !window.focus()) return;
+    backend_.text_input(window, window.focus());
 }
 
 void Ui::pointer_left(Window& window) {

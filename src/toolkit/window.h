@@ -53,6 +53,8 @@ public:
     Surface* child_at(int x, int y) const;
 
     TextBox* focus() const { return focus_; }
+    // Moves the keyboard focus to `box` (nullptr: none) and turns text input on or off for
+    // it; a composition in the box that had the focus is taken into its text as shown.
     void set_focus(TextBox* box);
     // Where a text box of this window or of one of its child surfaces lies, in client pixels.
     Rect text_box_place(const TextBox& box) const;
@@ -108,11 +110,19 @@ public:
     void pointer_down(Window& window, int button, int x, int y);
     void pointer_move(Window& window, int buttons, int x, int y);
     void pointer_up(Window& window, int button, int x, int y);
-    void text_typed(Window& window, std::string_view utf8);
+    // Text typed or committed by the input method. `window` nullptr: the platform named no
+    // window, as an input method's commit at a focus change can come; it goes to the window
+    // whose text box has the focus.
+    void text_typed(Window* window, std::string_view utf8);
     // The input method's composition, with its cursor and the length of the segment being
-    // converted in code points (cursor -1: none given).
-    void text_editing(Window& window, std::string_view utf8, int cursor = -1, int selection_length = 0);
+    // converted in code points (cursor -1: none given); `window` as for text_typed.
+    void text_editing(Window* window, std::string_view utf8, int cursor = -1, int selection_length = 0);
+    // Every key pressed, those that do not edit (Key::Other) included.
     void key_pressed(Window& window, Key key);
+    // The window lost or regained the keyboard of the desktop. Text input is off while it is
+    // away, and a composition being typed stays in the box as it was shown.
+    void focus_lost(Window& window);
+    void focus_gained(Window& window);
     void close_requested(Window& window);
     // The pointer went off the window's client area.
     void pointer_left(Window& window);
@@ -147,6 +157,9 @@ private:
         int x = 0, y = 0;
     };
     void note_pointer(Window& window, int x, int y) { pointer_ = {&window, x, y}; }
+    // The window whose focused text box takes text input named for `window` (nullptr: for
+    // no window), or nullptr when none takes it now.
+    Window* typing_window(Window* window) const;
     void move_to_pointer();
     void deliver_move(Window& window, Surface* child, int buttons, int x, int y);
     // A press or release that the window itself takes at a place where its own moves did

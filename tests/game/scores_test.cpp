@@ -123,7 +123,7 @@ TEST_F(ScoresTest, OkWithACompositionPendingSavesTheNameAsShown) {
         EXPECT_TRUE(backend.text_input_on);
         EXPECT_EQ(backend.text_input_place, (toolkit::Rect{16 + 1 + 328, 18 + 1 + 214, 209, 36}));
         if (c.caret_home) f().Text1.caret_home();
-        guarded([&] { ui.text_editing(f().window(), c.composition, 0, 1); });
+        guarded([&] { ui.text_editing(&f().window(), c.composition, 0, 1); });
         ASSERT_EQ(f().Text1.preedit(), c.composition);
         ok_on_congratulations();
         EXPECT_EQ(f().Label3[0].caption, c.shown);
@@ -132,14 +132,21 @@ TEST_F(ScoresTest, OkWithACompositionPendingSavesTheNameAsShown) {
         EXPECT_EQ(f().Text1.text(), c.shown);
         EXPECT_EQ(f().Text1.preedit(), "");
         EXPECT_FALSE(backend.text_input_on);
-        // A commit that the input method still sends adds nothing.
-        guarded([&] { ui.text_typed(f().window(), c.composition); });
-        EXPECT_EQ(f().Text1.text(), c.shown);
-        // The next qualifying game finds the same name in the box.
+        // The next qualifying game finds the same name in the box, once: the commit of the
+        // composition that an input method held while text input was off, and sends when it
+        // starts again, adds nothing.
         click_panel(f().Picture9, 300, 400);
         f().elapsed = 50;
         guarded([&] { f().omedetou(); });
+        EXPECT_TRUE(backend.text_input_on);
+        guarded([&] {
+            ui.text_editing(&f().window(), "");
+            ui.text_typed(&f().window(), c.composition);
+        });
         EXPECT_EQ(f().Text1.shown_text(), c.shown);
+        ok_on_congratulations();
+        EXPECT_EQ(f().Label3[0].caption, c.shown);
+        EXPECT_EQ(f().Label3[1].caption, c.shown);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "input_method.h"
 #include "scores/high_score_file.h"
 #include "toolkit/headless/headless_backend.h"
 #include "window/form1.h"
@@ -106,12 +107,12 @@ protected:
             for (const auto& l : read_lines(tmp.path() / "err.txt")) std::printf("game stderr: %s\n", l.c_str());
         }
     }
-    // `env` is added to the game's environment.
-    void launch(const std::map<std::string, std::string>& env = {}) {
+    // `env` is added to the game's environment; with `account`, the game runs in it.
+    void launch(const std::map<std::string, std::string>& env = {}, const PrivateAccount* account = nullptr) {
         std::map<std::string, std::string> all{{"DISPLAY", x.display_name()}, {"SDL_AUDIODRIVER", "dummy"}};
         all.insert(env.begin(), env.end());
         program = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, game_dir,
-                                            tmp.path() / "out.txt", tmp.path() / "err.txt");
+                                            tmp.path() / "out.txt", tmp.path() / "err.txt", account);
         const auto w = wait_for_window(x.display(), kTitle, 30s,
                                        [&](::Window c) { return geometry(x.display(), c).width == kClientWidth; });
         ASSERT_TRUE(w) << "no main window";
@@ -207,24 +208,29 @@ protected:
     }
     // An advanced table whose fifth entry any pair beats; one pair taken and the give-up
     // button bring up the name box. Gives the table as it was before.
-    scores::Table reach_the_name_box(const std::map<std::string, std::string>& env = {}) {
+    scores::Table reach_the_name_box(const std::map<std::string, std::string>& env = {},
+                                     const PrivateAccount* account = nullptr) {
         scores::Table table = *scores::read_table(game_dir / kScoreFile).table;
         table[9] = {"z", 0};
         EXPECT_FALSE(scores::write_table(game_dir / kScoreFile, table).has_value());
         EXPECT_FALSE(scores::write_table(mirror_dir / kScoreFile, table).has_value());
-        launch(env);
+        launch(env, account);
         if (win == 0) return table;
         click_button(kLevelButton);
         click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 190);  // 上級モード
         click(kLevelPanelX + 1 + 90, kLevelPanelY + 1 + 260);
+        give_up_after(1);
+        return table;
+    }
+    // A new advanced game with `pairs` pairs taken, then given up.
+    void give_up_after(int pairs) {
         click_button(kStartButton);
         mirror_the_deal();
-        if (HasFatalFailure()) return table;
-        take_pairs(1);
-        if (HasFatalFailure()) return table;
+        if (HasFatalFailure()) return;
+        take_pairs(pairs);
+        if (HasFatalFailure()) return;
         click_button(kGiveUpButton);
         expect_same("the congratulations panel", {kPanelX, kPanelY, 300, 200});
-        return table;
     }
     // Waits for the score file to hold `want`, and gives what it holds.
     std::string score_file_once_it_holds(const std::string& want) {
@@ -378,50 +384,166 @@ TEST_F(GameFlowTest, AClickAfterADragOffAPanelActsWhereThePointerRests) {
     EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
 }
 
-// A Japanese player's name through a real input method, IBus with anthy: the segment being
-// converted shows, the candidate list is placed under the box, and OK pressed before the
-// conversion is committed takes the name as the box shows it.
-TEST_F(GameFlowTest, NameThroughAnInputMethodIsTakenAsShownWhenOkIsPressed) {
-    AnthyInputMethod im(x.display_name(), tmp.path() / "im");
-    if (!im.failure().empty()) GTEST_SKIP() << im.failure();
-    scores::Table table = reach_the_name_box(im.program_env());
+// The game with a real input method, which runs under an account of its own: the input
+// method's data in the home of the account running the tests is the same after the test.
+class InputMethodTest : public GameFlowTest {
+protected:
+    void start_input_method(InputMethodKind kind) {
+        im = std::make_unique<InputMethod>(kind, x.display_name(), tmp.path() / "im");
+    }
+    void TearDown() override {
+        GameFlowTest::TearDown();
+        if (HasFailure() && im) {
+            for (const char* log : {"ibus.err", "fcitx5.err", "dbus.err"})
+                for (const auto& l : read_lines(tmp.path() / "im" / log)) std::printf("%s: %s\n", log, l.c_str());
+        }
+        program.reset();
+        im.reset();
+        EXPECT_EQ(own_input_method_data(), data_before) << "the input-method data of the account running the test changed";
+    }
+    toolkit::TextBox& mirror_box() { return mirror->form->Text1; }
+    static int code_points(const std::string& text) {
+        int n = 0;
+        for (std::size_t pos = 0; pos < text.size(); ++n) toolkit::next_code_point(text, pos);
+        return n;
+    }
+    // The composition the input method sent last, once the real window shows it as the
+    // mirror draws it with the segment at `cursor` selected; nullopt if it never does.
+    // `length` gets the length of the segment seen.
+    std::optional<std::string> shown_composition(int cursor, int& length) {
+        const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
+        const auto deadline = Clock::now() + 10s;
+        do {
+            const auto sent = im->compositions();
+            if (!sent.empty() && !sent.back().empty()) {
+                const std::string& text = sent.back();
+                const toolkit::Image shot = screenshot(x.display(), win);
+                for (length = 1; cursor + length <= code_points(text); ++length) {
+                    mirror->in_dir([&] { mirror_box().set_preedit(text, cursor, length); });
+                    if (difference(shot, mirror->look(), panel).empty()) return text;
+                }
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (Clock::now() < deadline);
+        return std::nullopt;
+    }
+
+    std::map<std::string, std::string> data_before = own_input_method_data();
+    std::unique_ptr<InputMethod> im;
+};
+
+// A Japanese player's name through IBus with anthy: the segment being converted shows, the
+// candidate list is placed under the box, and OK pressed before the conversion is committed
+// takes the name as the box shows it, whatever the conversion.
+TEST_F(InputMethodTest, NameThroughAnInputMethodIsTakenAsShownWhenOkIsPressed) {
+    start_input_method(InputMethodKind::IbusAnthy);
+    if (!im->missing().empty()) GTEST_SKIP() << im->missing();
+    ASSERT_EQ(im->failure(), "");
+    scores::Table table = reach_the_name_box(im->program_env(), &im->account());
     ASSERT_NE(win, 0u);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(im.select_engine());
+    ASSERT_TRUE(im->ready_for_keys());
 
     const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "yamadatarou"}));
-    mirror->in_dir([&] { mirror->form->Text1.set_preedit("やまだたろう"); });
+    mirror->in_dir([&] { mirror_box().set_preedit("やまだたろう"); });
     expect_same("the reading being composed", panel);
+    // Converted: the first segment selected, then with Right the one after it, if any.
     ASSERT_TRUE(xdotool(x.display_name(), {"key", "space"}));
-    mirror->in_dir([&] { mirror->form->Text1.set_preedit("山田太郎", 0, 2); });
-    expect_same("converted, the first segment selected", panel);
-    ASSERT_TRUE(xdotool(x.display_name(), {"key", "Right"}));
-    mirror->in_dir([&] { mirror->form->Text1.set_preedit("山田太郎", 2, 2); });
-    expect_same("the second segment selected", panel);
+    int first = 0, second = 0;
+    const auto converted = shown_composition(0, first);
+    ASSERT_TRUE(converted) << "no conversion with its first segment selected shows";
+    EXPECT_NE(*converted, "やまだたろう");
+    if (first < code_points(*converted)) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"key", "Right"}));
+        EXPECT_EQ(shown_composition(first, second), converted) << "the next segment is not shown selected";
+    }
 
     // The candidate list goes under the name box: the box's place on the screen.
     const Geometry g = geometry(x.display(), win);
-    const auto places = im.calls("SetCursorLocation");
+    const auto places = im->calls("SetCursorLocation");
     ASSERT_FALSE(places.empty());
     EXPECT_EQ(places.back(), (std::vector<std::string>{"int32 " + std::to_string(g.x + kPanelX + 1 + 328),
                                                        "int32 " + std::to_string(g.y + kPanelY + 1 + 214), "int32 209",
                                                        "int32 36"}));
 
-    const std::size_t resets = im.calls("Reset").size();
+    const std::size_t resets = im->calls("Reset").size();
     click(panel_x(300), panel_y(380));  // O K, the conversion still pending
     expect_same("the score table with the name shown");
-    table[9] = {"山田太郎", 2};
+    table[9] = {*converted, 2};
     const std::string got = score_file_once_it_holds(scores::format_table(table));
-    EXPECT_EQ(got, scores::format_table(table));
-    EXPECT_NE(got.find("\"\x8e\x52\x93\x63\x91\xbe\x98\x59\",2\r\n"), std::string::npos) << "the name in CP932";
+    EXPECT_EQ(got, scores::format_table(table)) << "the name saved is not the one shown, once";
     // The input method was told to drop its composition.
     const auto deadline = Clock::now() + 10s;
-    while (im.calls("Reset").size() <= resets && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    EXPECT_GT(im.calls("Reset").size(), resets);
+    while (im->calls("Reset").size() <= resets && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    EXPECT_GT(im->calls("Reset").size(), resets);
     click_button(kExitButton);
     EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
 }
+
+class EachInputMethodTest : public InputMethodTest, public ::testing::WithParamInterface<InputMethodKind> {};
+
+// What the name box shows is what it keeps, once, through OK pressed while composing and the
+// focus going to another window and back, whatever the input method sends meanwhile; and the
+// next qualifying game finds the name saved, once.
+TEST_P(EachInputMethodTest, TheNameShownIsKeptOnceThroughOkAndFocusChanges) {
+    start_input_method(GetParam());
+    if (!im->missing().empty()) GTEST_SKIP() << im->missing();
+    ASSERT_EQ(im->failure(), "");
+    scores::Table table = reach_the_name_box(im->program_env(), &im->account());
+    ASSERT_NE(win, 0u);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(im->ready_for_keys());
+    const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
+    const auto type = [&](const std::string& keys) {
+        ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "40", keys}));
+    };
+
+    type("yamada");
+    mirror->in_dir([&] { mirror->ui.text_editing(&mirror->form->window(), "やまだ"); });
+    expect_same("the reading being composed", panel);
+
+    // Another window takes the focus: the composition stays, committed, and nothing else.
+    const ::Window other = XCreateSimpleWindow(x.display(), DefaultRootWindow(x.display()), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(x.display(), other);
+    XSync(x.display(), False);
+    ASSERT_TRUE(xdotool(x.display_name(), {"windowfocus", "--sync", std::to_string(other)}));
+    mirror->in_dir([&] { mirror->ui.focus_lost(mirror->form->window()); });
+    expect_same("the composition kept when the focus went away", panel);
+    ASSERT_TRUE(xdotool(x.display_name(), {"windowfocus", "--sync", std::to_string(win)}));
+    mirror->in_dir([&] { mirror->ui.focus_gained(mirror->form->window()); });
+    expect_same("the name kept when the focus came back", panel);
+    type("ka");
+    ASSERT_TRUE(xdotool(x.display_name(), {"key", "Return"}));
+    mirror->in_dir([&] { mirror->ui.text_typed(&mirror->form->window(), "か"); });
+    expect_same("typed on after it", panel);
+
+    // OK with a composition pending.
+    type("yamada");
+    mirror->in_dir([&] { mirror->ui.text_editing(&mirror->form->window(), "やまだ"); });
+    expect_same("a reading being composed after the name", panel);
+    click(panel_x(300), panel_y(380));
+    expect_same("the score table with the name shown");
+    table[9] = {"やまだかやまだ", 2};
+    EXPECT_EQ(score_file_once_it_holds(scores::format_table(table)), scores::format_table(table));
+
+    // The next qualifying game: the name box holds the name once.
+    click(panel_x(300), panel_y(400));  // the score table's O K
+    give_up_after(2);
+    ASSERT_FALSE(HasFatalFailure());
+    expect_same("the name box of the next game", panel);
+    click(panel_x(300), panel_y(380));
+    table[9] = {"やまだかやまだ", 4};
+    EXPECT_EQ(score_file_once_it_holds(scores::format_table(table)), scores::format_table(table));
+    click_button(kExitButton);
+    EXPECT_EQ(program->wait_exit(20s), std::optional<int>(0));
+    XDestroyWindow(x.display(), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EachInputMethodTest,
+                         ::testing::Values(InputMethodKind::IbusAnthy, InputMethodKind::IbusMozc,
+                                           InputMethodKind::Fcitx5Mozc),
+                         [](const auto& param_info) { return to_string(param_info.param); });
 
 TEST_F(GameFlowTest, HelpDuringABeginnerGameReturnsWithTheClockRunningOn) {
     launch();

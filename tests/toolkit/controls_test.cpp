@@ -1,6 +1,8 @@
 // Labels, the name box, timers and the dispatcher's routing, on the headless backend.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/window.h"
 
@@ -244,6 +246,128 @@ TEST(Ui, NoInputWhileAMessageBoxIsOpenAndNoStaleRelease) {
     ui.pointer_up(w, 1, 5, 5);  // the press's release came after the box: dropped
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 0);
+}
+
+// A name box being typed into through an input method, in a window of its own.
+class Composing : public ::testing::Test {
+protected:
+    Composing() {
+        panel.attach(&w);
+        panel.text_box = &box;
+        w.children.push_back(&panel);
+        box.box = {10, 10, 150, 30};
+        box.visible = true;
+        w.set_focus(&box);
+    }
+    HeadlessBackend backend;
+    Ui ui{backend};
+    Window w{ui, WindowKind::Main, "t", 300, 200};
+    Surface panel{200, 100, 20, 30};
+    TextBox box;
+};
+
+// The player leaves a composition: OK moves the focus away, another window takes the
+// desktop's focus, a message box opens. Input methods then differ: one sends its commit of
+// the composition once text input starts again, one at focus-out addressed to no window,
+// one sends none. The box keeps what it showed, once, with no composition left drawn, and
+// text input is off while the box or its window has no focus.
+TEST_F(Composing, ACompositionLeftIsTakenOnceWhateverTheInputMethodSends) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;   // with "やまだ" composed after "山"
+        std::function<void()> input_method;
+        bool input_on_after_leave;
+    };
+    const Case cases[] = {
+        {"OK: its commit once text input starts again",
+         [&] { w.set_focus(nullptr); },
+         [&] {
+             w.set_focus(&box);
+             ui.text_editing(&w, "");
+             ui.text_typed(&w, "やまだ");
+         },
+         false},
+        {"focus lost: its commit addressed to no window",
+         [&] { ui.focus_lost(w); },
+         [&] {
+             ui.text_editing(nullptr, "");
+             ui.text_typed(nullptr, "やまだ");
+             ui.focus_gained(w);
+         },
+         false},
+        {"focus lost: its commit held until the focus is back",
+         [&] { ui.focus_lost(w); },
+         [&] {
+             ui.focus_gained(w);
+             ui.text_typed(&w, "やまだ");
+         },
+         false},
+        {"focus lost: no commit, the composition dropped",
+         [&] { ui.focus_lost(w); },
+         [&] {
+             ui.focus_gained(w);
+             ui.text_editing(&w, "");
+         },
+         false},
+        {"a message box: its commit after the box",
+         [&] { ui.message_box(&w, "?", "t", MessageStyle::Ok); },
+         [&] { ui.text_typed(&w, "やまだ"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.set_text("山");
+        w.set_focus(&box);
+        ui.text_editing(&w, "やまだ", 3);
+        ui.event_done();
+        c.leave();
+        EXPECT_EQ(box.text(), "山やまだ");
+        EXPECT_EQ(box.preedit(), "") << "a composition left drawn";
+        EXPECT_EQ(backend.text_input_on, c.input_on_after_leave);
+        c.input_method();
+        EXPECT_EQ(box.shown_text(), "山やまだ");
+        EXPECT_TRUE(backend.text_input_on);
+        EXPECT_EQ(backend.text_input_place, (Rect{20 + 10, 30 + 10, 150, 30}));
+        // Typing goes on after the name.
+        ui.text_editing(&w, "か");
+        ui.text_typed(&w, "か");
+        EXPECT_EQ(box.text(), "山やまだか");
+    }
+}
+
+// Only the first thing to come after the box took a composition can be the input method's
+// copy of it; after anything else the same text is the player's again.
+TEST_F(Composing, TheSameTextTypedAgainIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "やまだ"},
+        {"a new composition", [&] { ui.text_editing(&w, "や"); }, "やまだやまだ"},
+        {"a key", [&] { ui.key_pressed(w, Key::Other); }, "やまだやまだ"},
+        {"other text", [&] { ui.text_typed(&w, "x"); }, "やまだxやまだ"},
+        {"the copy itself", [&] { ui.text_typed(&w, "やまだ"); }, "やまだやまだ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.set_text("");
+        ui.text_editing(&w, "やまだ");
+        ui.focus_lost(w);
+        ui.focus_gained(w);
+        c.between();
+        ui.text_typed(&w, "やまだ");
+        EXPECT_EQ(box.text(), c.want);
+    }
+    // Text for no window goes to the focused box, and nowhere when no box has the focus.
+    box.set_text("");
+    ui.text_typed(nullptr, "x");
+    ui.text_editing(nullptr, "や");
+    EXPECT_EQ(box.shown_text(), "xや");
+    w.set_focus(nullptr);
+    ui.text_typed(nullptr, "y");
+    EXPECT_EQ(box.text(), "xや");
 }
 
 TEST(Timer, TicksWhileEnabledRestartsOnEnableAndNeverPilesUp) {

@@ -3,6 +3,7 @@
 // GoogleTest goes before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "demo_scene.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/sdl/message_box_look.h"
+#include "toolkit/sdl/sdl_backend.h"
 #include "x11_harness.h"
 
 namespace {
@@ -397,6 +399,75 @@ TEST_F(DemoTest, UnderAWindowManagerTheOuterWindowIsCentred) {
     EXPECT_LE(std::abs((b.y + b.height / 2) - (o.y + o.height / 2)), 1);
     ASSERT_TRUE(xdotool(x.display_name(), {"key", "Return"}));
     EXPECT_TRUE(saw("answer yes"));
+}
+
+// Text and focus events as SDL delivers them from an input method, into the toolkit's box:
+// a commit at a focus change names no window (id 0), and belongs to the box that has the
+// focus; text of a window not ours is dropped; losing the focus takes the composition into
+// the box and turns text input off until the focus is back, and the input method's copy of
+// that composition adds nothing.
+TEST(SdlInput, TextForNoWindowReachesTheFocusedBoxAndFocusLossKeepsTheComposition) {
+    Xvfb x;
+    const char* old_display = std::getenv("DISPLAY");
+    const std::string display_before = old_display ? old_display : "";
+    setenv("DISPLAY", x.display_name().c_str(), 1);
+    auto backend = toolkit::SdlBackend::create();
+    if (display_before.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", display_before.c_str(), 1);
+    toolkit::Ui ui(*backend);
+    toolkit::Window w(ui, toolkit::WindowKind::Main, "sdl input", 200, 60);
+    toolkit::TextBox box;
+    box.box = {10, 10, 150, 30};
+    box.visible = true;
+    w.text_box = &box;
+    backend->show(w);
+    w.set_focus(&box);
+    ASSERT_TRUE(SDL_IsTextInputActive());
+    Uint32 id = 1;
+    while (SDL_GetWindowFromID(id) && std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(id))) != "sdl input") ++id;
+    ASSERT_NE(SDL_GetWindowFromID(id), nullptr);
+    backend->pump();  // what the window's creation brought
+    const auto deliver = [&](Uint32 type, Uint32 window, const char* text) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT) {
+            e.text.windowID = window;
+            SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        } else {
+            e.edit.windowID = window;
+            SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+            e.edit.start = -1;
+        }
+        SDL_PushEvent(&e);
+        backend->pump();
+    };
+    const auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        backend->pump();
+    };
+
+    deliver(SDL_TEXTINPUT, 0, "a");
+    deliver(SDL_TEXTINPUT, id, "b");
+    deliver(SDL_TEXTINPUT, id + 100, "c");
+    EXPECT_EQ(box.text(), "ab");
+    deliver(SDL_TEXTEDITING, 0, "やまだ");
+    EXPECT_EQ(box.shown_text(), "abやまだ");
+
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(box.text(), "abやまだ");
+    EXPECT_EQ(box.preedit(), "");
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    deliver(SDL_TEXTINPUT, 0, "やまだ");
+    EXPECT_EQ(box.text(), "abやまだ");
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    deliver(SDL_TEXTINPUT, id, "か");
+    EXPECT_EQ(box.text(), "abやまだか");
+    backend->unload(w);
 }
 
 TEST(NoDisplay, CreateFailsWithAClearMessage) {

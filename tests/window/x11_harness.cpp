@@ -4,14 +4,20 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -45,6 +51,39 @@ int decode_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The ids in the third field of the lines of a passwd or group file.
+std::set<unsigned long> ids_in(const std::string& file) {
+    std::set<unsigned long> ids;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name, password, id;
+        if (std::getline(fields, name, ':') && std::getline(fields, password, ':') && std::getline(fields, id, ':'))
+            ids.insert(std::strtoul(id.c_str(), nullptr, 10));
+    }
+    return ids;
+}
+
+unsigned long unused_id(const std::set<unsigned long>& used) {
+    unsigned long id = 4242;
+    while (used.count(id)) ++id;
+    return id;
+}
+
+// Writes `text` to a file of /proc in one write, as the kernel wants its id maps.
+bool write_proc(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0) return false;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -93,13 +132,79 @@ Xvfb::~Xvfb() {
     }
 }
 
+PrivateAccount::PrivateAccount(const std::filesystem::path& folder) : home_(folder / "home") {
+    std::filesystem::create_directories(home_);
+    const std::string passwd = read_file_bytes("/etc/passwd"), group = read_file_bytes("/etc/group");
+    uid_ = static_cast<uid_t>(unused_id(ids_in(passwd)));
+    gid_ = static_cast<gid_t>(unused_id(ids_in(group)));
+    passwd_ = folder / "passwd";
+    group_ = folder / "group";
+    std::ofstream(passwd_, std::ios::binary)
+        << passwd << "player:x:" << uid_ << ":" << gid_ << ":Player:" << home_.string() << ":/bin/sh\n";
+    std::ofstream(group_, std::ios::binary) << group << "player:x:" << gid_ << ":\n";
+    // It says so once the namespaces are made; a kernel or a policy may refuse them.
+    session_ = std::make_unique<Process>(std::vector<std::string>{"sh", "-c", "id -u; exec sleep infinity"},
+                                         std::map<std::string, std::string>{}, folder, folder / "session.out",
+                                         folder / "session.err", this);
+    if (!wait_for_line(folder / "session.out", std::to_string(uid_), 20s))
+        failure_ = "no user, mount and PID namespaces here to run the input method under an account of its own";
+}
+
+PrivateAccount::~PrivateAccount() { session_.reset(); }
+
+bool PrivateAccount::enter() const {
+    const bool first = !session_;
+    if (!(first ? make_namespaces() : join_namespaces())) return false;
+    // The program runs in the PID namespace, a child of this waiter, and is killed with it.
+    const pid_t program = fork();
+    if (program < 0) return false;
+    if (program == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The namespace's first process gives it a /proc of its own, where its processes find
+        // one another by the ids they know (mozc checks its server that way).
+        return !first || mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    }
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+bool PrivateAccount::make_namespaces() const {
+    const uid_t outer_uid = geteuid();
+    const gid_t outer_gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID) != 0) return false;
+    if (!write_proc("/proc/self/uid_map", std::to_string(uid_) + " " + std::to_string(outer_uid) + " 1\n")) return false;
+    write_proc("/proc/self/setgroups", "deny");  // absent on old kernels, which need no such step
+    if (!write_proc("/proc/self/gid_map", std::to_string(gid_) + " " + std::to_string(outer_gid) + " 1\n")) return false;
+    // The account's own password and group files, seen by its processes only.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (mount(passwd_.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return false;
+    return mount(group_.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+}
+
+bool PrivateAccount::join_namespaces() const {
+    // The session's waiter made them: its own user and mount namespaces, and the PID
+    // namespace of its child.
+    const std::string ns = "/proc/" + std::to_string(session_->pid()) + "/ns/";
+    const int user = open((ns + "user").c_str(), O_RDONLY | O_CLOEXEC);
+    const int mnt = open((ns + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
+    const int pid = open((ns + "pid_for_children").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = user >= 0 && mnt >= 0 && pid >= 0 && setns(user, CLONE_NEWUSER) == 0 && setns(mnt, CLONE_NEWNS) == 0 &&
+                    setns(pid, CLONE_NEWPID) == 0;
+    for (const int fd : {user, mnt, pid})
+        if (fd >= 0) close(fd);
+    return ok;
+}
+
 Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                  const std::filesystem::path& cwd, const std::filesystem::path& out,
-                 const std::filesystem::path& err) {
+                 const std::filesystem::path& err, const PrivateAccount* account) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         setpgid(0, 0);
+        if (account && !account->enter()) _exit(125);
         for (const auto& [key, value] : env) {
             if (value.empty()) unsetenv(key.c_str());
             else setenv(key.c_str(), value.c_str(), 1);
@@ -142,8 +247,9 @@ std::optional<int> Process::wait_exit(Clock::duration limit) {
     return status_;
 }
 
-int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-    Process p(argv, env);
+int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const PrivateAccount* account) {
+    Process p(argv, env, {}, {}, {}, account);
     const auto status = p.wait_exit(30s);
     return status ? *status : -1;
 }
@@ -447,110 +553,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
-}
-
-}  // namespace xharness
-
-namespace xharness {
-
-AnthyInputMethod::AnthyInputMethod(const std::string& display, const std::filesystem::path& folder)
-    : folder_(folder) {
-    namespace fs = std::filesystem;
-    if (run_command({"sh", "-c", "command -v ibus-daemon && command -v dbus-daemon && command -v dbus-monitor && "
-                                 "command -v gsettings && test -e /usr/share/ibus/component/anthy.xml"},
-                    {}) != 0) {
-        failure_ = "IBus with anthy is not installed (scripts/install-deps installs ibus and ibus-anthy)";
-        return;
-    }
-    const fs::path home = folder / "home";
-    fs::create_directories(home / ".config");
-    const std::string bus = "unix:path=" + (folder / "bus").string();
-    env_ = {{"DISPLAY", display},
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", (home / ".config").string()},
-            {"XDG_CACHE_HOME", (home / ".cache").string()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus},
-            // anthy's settings in a file of our own rather than in a settings service.
-            {"GSETTINGS_BACKEND", "keyfile"},
-            // The engine is a Python program that needs the system's python3 and its modules.
-            {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
-            {"LC_ALL", "C.UTF-8"}};
-    // anthy starts in Latin mode unless told otherwise.
-    if (run_command({"gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", "0"}, env_) != 0) {
-        failure_ = "anthy's input mode could not be set";
-        return;
-    }
-    bus_ = std::make_unique<Process>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + bus},
-                                     env_, folder, folder / "dbus.out", folder / "dbus.err");
-    const auto deadline = Clock::now() + 10s;
-    while (!fs::exists(folder / "bus") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(folder / "bus")) {
-        failure_ = "the private session bus did not start";
-        return;
-    }
-    monitor_ = std::make_unique<Process>(std::vector<std::string>{"dbus-monitor", "--address", bus}, env_, folder,
-                                         folder / "monitor.txt", folder / "monitor.err");
-    daemon_ = std::make_unique<Process>(
-        std::vector<std::string>{"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
-                                 "--config=/usr/libexec/ibus-memconf", "--cache=refresh"},
-        env_, folder, folder / "ibus.out", folder / "ibus.err");
-    // The daemon writes its address for programs once it serves; the engine list takes longer.
-    const auto ready = Clock::now() + 30s;
-    while (Clock::now() < ready && !select_engine()) std::this_thread::sleep_for(200ms);
-    if (!select_engine()) {
-        std::string why;
-        for (const std::string& l : read_lines(folder / "ibus.err")) why += " " + l;
-        failure_ = "IBus did not take the anthy engine:" + why;
-    }
-}
-
-AnthyInputMethod::~AnthyInputMethod() {
-    if (daemon_ && daemon_->running()) {
-        run_ibus({"exit"});
-        daemon_->wait_exit(5s);
-    }
-}
-
-std::map<std::string, std::string> AnthyInputMethod::program_env() const {
-    std::map<std::string, std::string> env = env_;
-    env.erase("PATH");
-    env.erase("LC_ALL");
-    // SDL talks to IBus over D-Bus when the desktop says IBus is the input method.
-    env["XMODIFIERS"] = "@im=ibus";
-    env["SDL_IM_MODULE"] = "ibus";
-    return env;
-}
-
-std::string AnthyInputMethod::run_ibus(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"ibus"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    const auto out = folder_ / "ibus-command.txt";
-    Process p(argv, env_, folder_, out, folder_ / "ibus-command.err");
-    p.wait_exit(20s);
-    const auto lines = read_lines(out);
-    return lines.empty() ? "" : lines.front();
-}
-
-bool AnthyInputMethod::select_engine() {
-    run_ibus({"engine", "anthy"});
-    return run_ibus({"engine"}) == "anthy";
-}
-
-std::vector<std::vector<std::string>> AnthyInputMethod::calls(const std::string& method) const {
-    std::vector<std::vector<std::string>> out;
-    bool inside = false;
-    for (const std::string& line : read_lines(folder_ / "monitor.txt")) {
-        if (line.rfind("method call", 0) == 0 || line.rfind("signal", 0) == 0 || line.rfind("method return", 0) == 0 ||
-            line.rfind("error", 0) == 0) {
-            inside = line.rfind("method call", 0) == 0 && line.find("interface=org.freedesktop.IBus.InputContext;") != std::string::npos &&
-                     line.find("member=" + method) != std::string::npos;
-            if (inside) out.emplace_back();
-        } else if (inside) {
-            const auto first = line.find_first_not_of(' ');
-            if (first != std::string::npos) out.back().push_back(line.substr(first));
-        }
-    }
-    return out;
 }
 
 }  // namespace xharness

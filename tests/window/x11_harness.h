@@ -39,13 +39,50 @@ private:
     Display* display_ = nullptr;
 };
 
+class Process;
+
+// An account of its own for programs that keep per-user data. The processes started with it
+// share user, mount and PID namespaces of their own, where they run as a user whose password
+// entry names a home in `folder`: anthy finds its home through that entry, not through $HOME,
+// and mozc refuses to run as root. One PID namespace for all, as IBus refuses a client whose
+// process it cannot see; when the account is destroyed, everything that runs in it ends.
+class PrivateAccount {
+public:
+    explicit PrivateAccount(const std::filesystem::path& folder);
+    ~PrivateAccount();
+    PrivateAccount(const PrivateAccount&) = delete;
+    PrivateAccount& operator=(const PrivateAccount&) = delete;
+
+    // Empty when processes can be started in it; otherwise why not.
+    const std::string& failure() const { return failure_; }
+    const std::filesystem::path& home() const { return home_; }
+
+    // In a child just forked: moves it into the account's namespaces. Returns true in a
+    // further child that goes on to run the program; the forked child itself stays to wait
+    // for that one, and ends with its status (killing it kills the program). False when the
+    // namespaces cannot be made or joined.
+    bool enter() const;
+
+private:
+    bool make_namespaces() const;
+    bool join_namespaces() const;
+
+    std::filesystem::path home_, passwd_, group_;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    // The namespaces' first process, which keeps them while it waits.
+    std::unique_ptr<Process> session_;
+    std::string failure_;
+};
+
 // A child process. `env` entries are set (an empty value unsets the variable); stdout and
-// stderr go to files when paths are given. Killed in the destructor if still running.
+// stderr go to files when paths are given; with `account`, it runs in that account. Killed
+// in the destructor if still running.
 class Process {
 public:
     Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::filesystem::path& cwd = {}, const std::filesystem::path& out = {},
-            const std::filesystem::path& err = {});
+            const std::filesystem::path& err = {}, const PrivateAccount* account = nullptr);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -62,7 +99,8 @@ private:
 };
 
 // Runs a command to its end (at most 30 s) and gives its exit status.
-int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const PrivateAccount* account = nullptr);
 
 // Runs xdotool with the given arguments on `display`; true when it succeeded.
 bool xdotool(const std::string& display, const std::vector<std::string>& args);
@@ -131,34 +169,6 @@ private:
     Display* display_ = nullptr;
     std::map<::Window, std::pair<int, int>> sizes_;
     std::vector<Event> events_;
-};
-
-// IBus with the anthy engine in hiragana mode, for programs on one display: its own session
-// bus, home and settings, so nothing of the machine's own desktop is touched or used. A
-// dbus-monitor records the bus, where a program's calls to the input method can be read.
-class AnthyInputMethod {
-public:
-    AnthyInputMethod(const std::string& display, const std::filesystem::path& folder);
-    ~AnthyInputMethod();
-    AnthyInputMethod(const AnthyInputMethod&) = delete;
-    AnthyInputMethod& operator=(const AnthyInputMethod&) = delete;
-
-    // Empty when the input method runs; otherwise why it could not be started.
-    const std::string& failure() const { return failure_; }
-    // What a program needs in its environment to use it.
-    std::map<std::string, std::string> program_env() const;
-    // Makes anthy the engine of the focused input context; true when it is.
-    bool select_engine();
-    // The arguments of each call of `method` on an input context so far, as dbus-monitor
-    // prints them ("int32 5", "uint32 7" ...).
-    std::vector<std::vector<std::string>> calls(const std::string& method) const;
-
-private:
-    std::string run_ibus(const std::vector<std::string>& args);
-    std::map<std::string, std::string> env_;
-    std::filesystem::path folder_;
-    std::unique_ptr<Process> bus_, monitor_, daemon_;
-    std::string failure_;
 };
 
 // Polls a text file until it holds a line equal to `line`.

@@ -100,6 +100,16 @@ Key key_code(SDL_Keycode sym) {
     }
 }
 
+bool is_modifier(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+        case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // SDL wakes its own event wait by sending the newest window an event through a second
 // connection to the server; a window destroyed before the server handled that event draws
 // a BadWindow error there. A round trip first makes that rare, the error handler set up
@@ -341,6 +351,8 @@ void SdlBackend::dispatch(const SDL_Event& e) {
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(*w);
                 else if (e.window.event == SDL_WINDOWEVENT_CLOSE) w->ui().close_requested(*w);
                 else if (e.window.event == SDL_WINDOWEVENT_LEAVE) w->ui().pointer_left(*w);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) w->ui().focus_lost(*w);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) w->ui().focus_gained(*w);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -356,24 +368,29 @@ void SdlBackend::dispatch(const SDL_Event& e) {
             if (Window* w = window_for(e.motion.windowID))
                 w->ui().pointer_move(*w, buttons_held(e.motion.state), e.motion.x, e.motion.y);
             break;
+        // Text events name no window (id 0) when they come while no window has the keyboard:
+        // an input method's commit at a focus change does. The toolkit gives them to the box
+        // that has the focus. Those of windows not ours (a closed message box) are dropped.
         case SDL_TEXTINPUT:
-            if (Window* w = window_for(e.text.windowID)) w->ui().text_typed(*w, e.text.text);
+            if (ui_ && (e.text.windowID == 0 || window_for(e.text.windowID)))
+                ui_->text_typed(window_for(e.text.windowID), e.text.text);
             break;
         case SDL_TEXTEDITING:
-            if (Window* w = window_for(e.edit.windowID)) w->ui().text_editing(*w, e.edit.text, e.edit.start, e.edit.length);
+            if (ui_ && (e.edit.windowID == 0 || window_for(e.edit.windowID)))
+                ui_->text_editing(window_for(e.edit.windowID), e.edit.text, e.edit.start, e.edit.length);
             break;
         case SDL_TEXTEDITING_EXT: {
             const std::string text = e.editExt.text ? e.editExt.text : "";
             SDL_free(e.editExt.text);
-            if (Window* w = window_for(e.editExt.windowID))
-                w->ui().text_editing(*w, text, e.editExt.start, e.editExt.length);
+            if (ui_ && (e.editExt.windowID == 0 || window_for(e.editExt.windowID)))
+                ui_->text_editing(window_for(e.editExt.windowID), text, e.editExt.start, e.editExt.length);
             break;
         }
         case SDL_KEYDOWN:
-            if (Window* w = window_for(e.key.windowID)) {
-                const Key key = key_code(e.key.keysym.sym);
-                if (key != Key::Other) w->ui().key_pressed(*w, key);
-            }
+            // Modifiers alone type nothing; SDL also makes up presses of those still held
+            // when the focus comes back.
+            if (Window* w = window_for(e.key.windowID); w && !is_modifier(e.key.keysym.sym))
+                w->ui().key_pressed(*w, key_code(e.key.keysym.sym));
             break;
         case SDL_SYSWMEVENT:
             // A main window destroyed from outside asks, like its close box, to end the game.
