@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "../process_cpu.h"
 #include "x11_harness.h"
 
 namespace {
@@ -43,22 +44,6 @@ constexpr int kCell0[2] = {28 + 19, 30 + 25};
 // Long enough after the last sound for a build that closes its device when quiet to have
 // done so: the music's last notes ring for some seconds after it stops.
 constexpr auto kSettle = 8s;
-
-// utime + stime of the whole process, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stol(f);
-        if (i == 15) stime = std::stol(f);
-    }
-    return utime + stime;
-}
 
 // Context switches of each thread the process has now: each is a wakeup of that thread.
 std::map<std::string, long> switches(pid_t pid) {
@@ -182,10 +167,10 @@ void measure_idle(const std::string& exe, const Xvfb& x, const fs::path& folder,
     std::this_thread::sleep_for(500ms);
     game.click_at(kNew);
     std::this_thread::sleep_for(kSettle);
-    const long cpu0 = cpu_ticks(game.pid());
+    const long cpu0 = bench::cpu_ticks(game.pid());
     const auto sw0 = switches(game.pid());
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_s));
-    const long cpu1 = cpu_ticks(game.pid());
+    const long cpu1 = bench::cpu_ticks(game.pid());
     const auto sw1 = switches(game.pid());
     f.cpu_percent.push_back(static_cast<double>(cpu1 - cpu0) * 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / idle_s);
     f.wakeups_per_s.push_back(static_cast<double>(switches_between(sw0, sw1)) / idle_s);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../process_cpu.h"
 #include "x11_harness.h"
 
 namespace {
@@ -29,22 +30,6 @@ struct Sample {
     double rss_mb = -1;
     double idle_cpu_ms_per_s = -1;
 };
-
-long cpu_ticks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Fields after the command name, which may hold spaces, closed by the last ')'.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stol(f);
-        if (i == 15) stime = std::stol(f);
-    }
-    return utime + stime;
-}
 
 double rss_mb(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -72,9 +57,9 @@ Sample measure(const std::string& display, const std::string& exe, const fs::pat
     if (const auto splash = watch.first_map(606, 372)) s.splash_ms = ms(splash->when);
     std::this_thread::sleep_for(1s);
     s.rss_mb = rss_mb(p.pid());
-    const long before = cpu_ticks(p.pid());
+    const long before = bench::cpu_ticks(p.pid());
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_s));
-    const long after = cpu_ticks(p.pid());
+    const long after = bench::cpu_ticks(p.pid());
     s.idle_cpu_ms_per_s = static_cast<double>(after - before) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / idle_s;
     p.kill_now();
     return s;

@@ -18,6 +18,7 @@
 
 #include "board/board.h"
 #include "pipe_in_place.h"
+#include "file_size_limit.h"
 #include "small_child.h"
 #include "test_clock.h"
 
@@ -350,15 +351,9 @@ TEST_F(SavedDealFiles, FailedWriteKeepsTheOldFile) {
         std::optional<std::string> error;
         if (setup == Setup::FileSizeLimit) {
             // The new file stops growing at 100 bytes, well before its end.
-            rlimit saved{};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            rlimit small = saved;
-            small.rlim_cur = 100;
-            const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            const test_support::FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.ok());
             error = write_saved_deal(deal(), sample_with_cell(0, 33));
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, old_handler);
         } else {
             fs::permissions(root_ / "date", fs::perms::owner_read | fs::perms::owner_exec);
             if (::access((root_ / "date").c_str(), W_OK) == 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pipe_in_place.h"
+#include "file_size_limit.h"
 #include "small_child.h"
 
 #include <csignal>
@@ -534,15 +535,9 @@ TEST_F(ScoreFiles, FailedWriteLeavesTheOldFile) {
             fs::permissions(date(), fs::perms::owner_all);
         } else if (setup == Setup::FileSizeLimit) {
             // The write stops part of the way through the new file.
-            rlimit saved{};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            rlimit small = saved;
-            small.rlim_cur = 100;
-            const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            const test_support::FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.ok());
             error = scores::write_table(target, new_table);
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, old_handler);
         } else {
             error = scores::write_table(target, new_table);
         }
