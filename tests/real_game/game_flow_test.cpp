@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "game_folder.h"
 #include "input_method.h"
 #include "scores/high_score_file.h"
 #include "toolkit/headless/headless_backend.h"
@@ -99,8 +100,8 @@ constexpr toolkit::Rect kCounterBox{74, 479, 96, 37};
 class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::copy(GAME_DIR, game_dir, fs::copy_options::recursive);
-        fs::copy(GAME_DIR "/date", mirror_dir / "date", fs::copy_options::recursive);
+        test_support::copy_game_folder(GAME_DIR, game_dir);
+        fs::copy(game_dir / "date", mirror_dir / "date", fs::copy_options::recursive);
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -170,13 +171,16 @@ protected:
     }
     // The deal the real game just wrote, replayed in the mirror.
     void mirror_the_deal() {
-        // The game writes it once the dealt board is on the window: wait for it.
+        // The game writes it once the dealt board is on the window: wait for it, and after
+        // an earlier deal for one that is not that one.
+        const auto fresh = [&](const board::SavedDeal& d) { return d.board && d.board != last_deal; };
         board::SavedDeal saved = board::read_saved_deal(game_dir / kDealFile);
-        for (const auto deadline = Clock::now() + 10s; !saved.board && Clock::now() < deadline;) {
+        for (const auto deadline = Clock::now() + 10s; !fresh(saved) && Clock::now() < deadline;) {
             std::this_thread::sleep_for(50ms);
             saved = board::read_saved_deal(game_dir / kDealFile);
         }
-        ASSERT_TRUE(saved.board) << saved.error;
+        ASSERT_TRUE(fresh(saved)) << (saved.board ? "the game wrote no new deal" : saved.error);
+        last_deal = saved.board;
         // The mirror's own start wrote a deal of its own: replace it and replay.
         mirror->click(749, 140);  // retry
         ASSERT_FALSE(board::write_saved_deal(mirror_dir / kDealFile, *saved.board).has_value());
@@ -259,6 +263,7 @@ protected:
     std::unique_ptr<Process> program;
     ::Window win = 0;
     std::unique_ptr<Mirror> mirror;
+    std::optional<board::Board> last_deal;  // the deal mirrored last
 };
 
 TEST_F(GameFlowTest, IntermediateGameWithPairsDropGiveUpRetryReplayAndExit) {

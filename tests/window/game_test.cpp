@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "game_folder.h"
 #include "x11_harness.h"
 #ifdef HAVE_PICTURES
 #include "pictures/pictures.h"
@@ -40,7 +41,7 @@ protected:
     std::unique_ptr<Process> game;
     std::unique_ptr<Process> manager;  // a window manager, for the tests that want one
 
-    void SetUp() override { fs::copy(GAME_DIR, folder, fs::copy_options::recursive); }
+    void SetUp() override { test_support::copy_game_folder(GAME_DIR, folder); }
     void TearDown() override {
         if (HasFailure()) {
             std::string text;
@@ -248,7 +249,7 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
                      (c.with_manager ? ", under a window manager" : ""));
         if (c.with_manager && !start_window_manager()) GTEST_SKIP() << "openbox cannot run here";
         fs::remove_all(folder);
-        fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
+        test_support::copy_game_folder(GAME_DIR, folder);
         if (!c.prepare) fs::remove(folder / "date" / "high.jan");
         start();
         ::Window w = 0;
@@ -374,7 +375,7 @@ TEST_F(RealGame, UnreadableScoreFileGivesAMessageAndAFailingExit) {
         SCOPED_TRACE(c.what);
         if (!c.in_stderr.empty() && kAddressSanitizer) continue;  // no address-space limit to run out of
         fs::remove_all(folder);
-        fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
+        test_support::copy_game_folder(GAME_DIR, folder);
         c.spoil(folder);
         std::vector<fs::path> before;
         if (fs::exists(folder / "date"))
