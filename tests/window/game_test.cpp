@@ -194,7 +194,8 @@ TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
 // the no-pair notice OK, and the fatal error's box ends the game with its failing status;
 // so too a box destroyed as soon as it is created, before it is even shown. The game then
 // goes on answering, and a window already gone never holds up its end: the main window
-// destroyed next ends the game, and so does the start-up error with its splash gone.
+// destroyed next ends the game, and so does the start-up error with its splash gone. So too
+// the plain box the game falls back on when its fonts are missing.
 TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
     const auto start_a_game = [&](::Window w) {
         wait_for_blank_board(w);
@@ -231,6 +232,7 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         // green field); none when the answer ends the game.
         std::optional<toolkit::Color> panel;
         int status;
+        bool without_fonts = false;  // fontconfig finds no font at all
     };
     const std::pair<int, int> give_up{749, 92}, second_tile{28 + 39 + 19, 30 + 25}, new_game{749, 189};
     const Case cases[] = {
@@ -242,7 +244,11 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         {"no-pair notice", false, pick_the_last_pair, second_tile, "Sekuyado", Gone::BoxAtCreation, toolkit::kBlack, 0},
         {"give-up question", true, start_a_game, give_up, "降参確認", Gone::Box, kField, 0},
         {"fatal error at start", true, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1},
+        {"missing fonts at start", false, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1, true},
+        {"missing fonts at start", true, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1, true},
     };
+    const fs::path no_fonts = tmp.path() / "no-fonts.conf";
+    std::ofstream(no_fonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.gone == Gone::BoxAtCreation ? ", destroyed as it is created" : "") +
                      (c.with_manager ? ", under a window manager" : ""));
@@ -250,7 +256,8 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         fs::remove_all(folder);
         fs::copy(GAME_DIR, folder, fs::copy_options::recursive);
         if (!c.prepare) fs::remove(folder / "date" / "high.jan");
-        start();
+        if (c.without_fonts) start({{"FONTCONFIG_FILE", no_fonts.string()}});
+        else start();
         ::Window w = 0;
         if (c.prepare) {
             w = main_window();
