@@ -58,23 +58,9 @@ protected:
         game = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, folder, out, err);
     }
     // openbox on the display from now on, once it manages windows; false when it cannot run.
-    // Its log and session files go to a home of its own.
     bool start_window_manager() {
-        if (manager) return true;
-        if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) return false;
-        const fs::path home = tmp.path() / "wm-home";
-        fs::create_directories(home);
-        manager = std::make_unique<Process>(
-            std::vector<std::string>{"openbox"},
-            std::map<std::string, std::string>{{"DISPLAY", x.display_name()},
-                                               {"HOME", home.string()},
-                                               {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                               {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                               {"XDG_DATA_HOME", (home / ".local" / "share").string()}});
-        const auto deadline = Clock::now() + 20s;
-        while (property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty() && Clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
-        return !property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty();
+        if (!manager) manager = start_openbox(d(), x.display_name(), tmp.path() / "wm-home");
+        return manager != nullptr;
     }
     ::Window main_window() {
         const auto w = wait_for_window(d(), "Sekuyado", 30s, [&](::Window c) {
