@@ -370,9 +370,8 @@ TEST_F(DemoTest, BoxWithoutOwnerIsCentredOnTheScreenAndAnswered) {
 // With a window manager the frame counts: the outer window is what gets centred, and the
 // box is centred over its owner's outer window. Needs openbox; skipped without it.
 TEST_F(DemoTest, UnderAWindowManagerTheOuterWindowIsCentred) {
-    if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) GTEST_SKIP() << "openbox is not installed";
-    Process wm({"openbox"}, {{"DISPLAY", x.display_name()}});
-    ASSERT_TRUE(eventually([&] { return !property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty(); }));
+    const auto wm = start_openbox(d(), x.display_name(), tmp.path() / "wm-home");
+    if (!wm) GTEST_SKIP() << "openbox cannot run here";
     const ::Window w = start_main();
     ASSERT_NE(w, 0u);
     // Left, right, top, bottom.

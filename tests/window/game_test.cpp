@@ -59,23 +59,9 @@ protected:
         game = std::make_unique<Process>(std::vector<std::string>{SEKUYADO_EXE}, all, folder, out, err);
     }
     // openbox on the display from now on, once it manages windows; false when it cannot run.
-    // Its log and session files go to a home of its own.
     bool start_window_manager() {
-        if (manager) return true;
-        if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) return false;
-        const fs::path home = tmp.path() / "wm-home";
-        fs::create_directories(home);
-        manager = std::make_unique<Process>(
-            std::vector<std::string>{"openbox"},
-            std::map<std::string, std::string>{{"DISPLAY", x.display_name()},
-                                               {"HOME", home.string()},
-                                               {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                               {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                               {"XDG_DATA_HOME", (home / ".local" / "share").string()}});
-        const auto deadline = Clock::now() + 20s;
-        while (property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty() && Clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
-        return !property(d(), DefaultRootWindow(d()), "_NET_SUPPORTING_WM_CHECK").empty();
+        if (!manager) manager = start_openbox(d(), x.display_name(), tmp.path() / "wm-home");
+        return manager != nullptr;
     }
     ::Window main_window() {
         const auto w = wait_for_window(d(), "Sekuyado", 30s, [&](::Window c) {
@@ -195,7 +181,8 @@ TEST_F(RealGame, DestroyedMainWindowEndsTheGame) {
 // the no-pair notice OK, and the fatal error's box ends the game with its failing status;
 // so too a box destroyed as soon as it is created, before it is even shown. The game then
 // goes on answering, and a window already gone never holds up its end: the main window
-// destroyed next ends the game, and so does the start-up error with its splash gone.
+// destroyed next ends the game, and so does the start-up error with its splash gone. So too
+// the plain box the game falls back on when its fonts are missing.
 TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
     const auto start_a_game = [&](::Window w) {
         wait_for_blank_board(w);
@@ -232,6 +219,7 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         // green field); none when the answer ends the game.
         std::optional<toolkit::Color> panel;
         int status;
+        bool without_fonts = false;  // fontconfig finds no font at all
     };
     const std::pair<int, int> give_up{749, 92}, second_tile{28 + 39 + 19, 30 + 25}, new_game{749, 189};
     const Case cases[] = {
@@ -243,7 +231,11 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         {"no-pair notice", false, pick_the_last_pair, second_tile, "Sekuyado", Gone::BoxAtCreation, toolkit::kBlack, 0},
         {"give-up question", true, start_a_game, give_up, "降参確認", Gone::Box, kField, 0},
         {"fatal error at start", true, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1},
+        {"missing fonts at start", false, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1, true},
+        {"missing fonts at start", true, {}, {}, "Sekuyado", Gone::Box, std::nullopt, 1, true},
     };
+    const fs::path no_fonts = tmp.path() / "no-fonts.conf";
+    std::ofstream(no_fonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + (c.gone == Gone::BoxAtCreation ? ", destroyed as it is created" : "") +
                      (c.with_manager ? ", under a window manager" : ""));
@@ -251,7 +243,8 @@ TEST_F(RealGame, DestroyedMessageBoxIsAClosedBox) {
         fs::remove_all(folder);
         test_support::copy_game_folder(GAME_DIR, folder);
         if (!c.prepare) fs::remove(folder / "date" / "high.jan");
-        start();
+        if (c.without_fonts) start({{"FONTCONFIG_FILE", no_fonts.string()}});
+        else start();
         ::Window w = 0;
         if (c.prepare) {
             w = main_window();

@@ -254,6 +254,23 @@ int run_command(const std::vector<std::string>& argv, const std::map<std::string
     return status ? *status : -1;
 }
 
+std::unique_ptr<Process> start_openbox(Display* d, const std::string& display, const std::filesystem::path& home) {
+    if (run_command({"sh", "-c", "command -v openbox"}, {}) != 0) return nullptr;
+    std::filesystem::create_directories(home);
+    auto manager = std::make_unique<Process>(
+        std::vector<std::string>{"openbox"},
+        std::map<std::string, std::string>{{"DISPLAY", display},
+                                           {"HOME", home.string()},
+                                           {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                           {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                           {"XDG_DATA_HOME", (home / ".local" / "share").string()}});
+    const auto managing = [&] { return !property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").empty(); };
+    const auto deadline = Clock::now() + 20s;
+    while (!managing() && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    if (!managing()) return nullptr;
+    return manager;
+}
+
 bool xdotool(const std::string& display, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -102,6 +102,10 @@ private:
 int run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                 const PrivateAccount* account = nullptr);
 
+// openbox on `display`, its log and session files in `home` (created), once it manages
+// windows; null when it is not installed or does not come up.
+std::unique_ptr<Process> start_openbox(Display* d, const std::string& display, const std::filesystem::path& home);
+
 // Runs xdotool with the given arguments on `display`; true when it succeeded.
 bool xdotool(const std::string& display, const std::vector<std::string>& args);
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "toolkit/sdl/child_box_watch.h"
 #include "toolkit/sdl/message_box_look.h"
 #include "toolkit/sdl/x11_hints.h"
 
@@ -156,7 +157,20 @@ Answer fallback_box(SDL_Window* parent, std::string_view text, std::string_view 
     data.numbuttons = question ? 2 : 1;
     data.buttons = question ? yes_no : ok;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    int shown = 0;
+    bool destroyed = false;
+    {
+        // SDL shows it from a child process, which a box destroyed from outside would leave
+        // waiting for ever: such a box is a closed one.
+        x11::ChildBoxWatch watch;
+        shown = SDL_ShowMessageBox(&data, &pressed);
+        destroyed = watch.box_destroyed();
+    }
+    if (destroyed) {
+        flush_input();
+        return question ? Answer::No : Answer::Ok;
+    }
+    if (shown != 0) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
         return question ? Answer::Yes : Answer::Ok;
     }
