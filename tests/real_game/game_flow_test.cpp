@@ -393,8 +393,17 @@ TEST_F(GameFlowTest, AClickAfterADragOffAPanelActsWhereThePointerRests) {
 // method's data in the home of the account running the tests is the same after the test.
 class InputMethodTest : public GameFlowTest {
 protected:
-    void start_input_method(InputMethodKind kind) {
+    // The input method started, then the game under it up to an advanced record's name box,
+    // ready for keys, the table it shows in `table`; skipped where the input method is not
+    // installed.
+    void reach_the_name_box_through(InputMethodKind kind, scores::Table& table) {
         im = std::make_unique<InputMethod>(kind, x.display_name(), tmp.path() / "im");
+        if (!im->missing().empty()) GTEST_SKIP() << im->missing();
+        ASSERT_EQ(im->failure(), "");
+        table = reach_the_name_box(im->program_env(), &im->account());
+        ASSERT_NE(win, 0u);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(im->ready_for_keys());
     }
     void TearDown() override {
         GameFlowTest::TearDown();
@@ -441,13 +450,9 @@ protected:
 // candidate list is placed under the box, and OK pressed before the conversion is committed
 // takes the name as the box shows it, whatever the conversion.
 TEST_F(InputMethodTest, NameThroughAnInputMethodIsTakenAsShownWhenOkIsPressed) {
-    start_input_method(InputMethodKind::IbusAnthy);
-    if (!im->missing().empty()) GTEST_SKIP() << im->missing();
-    ASSERT_EQ(im->failure(), "");
-    scores::Table table = reach_the_name_box(im->program_env(), &im->account());
-    ASSERT_NE(win, 0u);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(im->ready_for_keys());
+    scores::Table table;
+    reach_the_name_box_through(InputMethodKind::IbusAnthy, table);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
     ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "30", "yamadatarou"}));
@@ -492,13 +497,9 @@ class EachInputMethodTest : public InputMethodTest, public ::testing::WithParamI
 // focus going to another window and back, whatever the input method sends meanwhile; and the
 // next qualifying game finds the name saved, once.
 TEST_P(EachInputMethodTest, TheNameShownIsKeptOnceThroughOkAndFocusChanges) {
-    start_input_method(GetParam());
-    if (!im->missing().empty()) GTEST_SKIP() << im->missing();
-    ASSERT_EQ(im->failure(), "");
-    scores::Table table = reach_the_name_box(im->program_env(), &im->account());
-    ASSERT_NE(win, 0u);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(im->ready_for_keys());
+    scores::Table table;
+    reach_the_name_box_through(GetParam(), table);
+    if (IsSkipped() || HasFatalFailure()) return;
     const toolkit::Rect panel{kPanelX, kPanelY, 691, 432};
     const auto type = [&](const std::string& keys) {
         ASSERT_TRUE(xdotool(x.display_name(), {"type", "--delay", "40", keys}));
